@@ -1,0 +1,36 @@
+#include "assets/catalogue.hpp"
+
+namespace cl {
+namespace {
+
+constexpr SpriteInfo kSprites[] = {
+    {"", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0},
+#define CL_X(name, w, h, n, xo, yo, ml, mt, mr, mb, fps) {#name, w, h, n, xo, yo, ml, mt, mr, mb, fps},
+    CL_SPRITES(CL_X)
+#undef CL_X
+};
+
+constexpr FontInfo kFonts[] = {
+#define CL_X(name, file, size) {#name, file, size},
+    CL_FONTS(CL_X)
+#undef CL_X
+};
+
+constexpr SoundInfo kSounds[] = {
+    {"", 0, 0.0, false},
+#define CL_X(name, group, seconds, streamed) {#name, group, seconds, streamed},
+    CL_SOUNDS(CL_X)
+#undef CL_X
+};
+
+static_assert(sizeof(kSprites) / sizeof(kSprites[0]) == kSpriteCount);
+static_assert(sizeof(kFonts) / sizeof(kFonts[0]) == kFontCount);
+static_assert(sizeof(kSounds) / sizeof(kSounds[0]) == kSoundCount);
+
+}  // namespace
+
+const SpriteInfo& sprite_info(SpriteId id) { return kSprites[id < kSpriteCount ? id : 0]; }
+const FontInfo& font_info(FontId id) { return kFonts[id < kFontCount ? id : 0]; }
+const SoundInfo& sound_info(SoundId id) { return kSounds[id < kSoundCount ? id : 0]; }
+
+}  // namespace cl

@@ -1,0 +1,103 @@
+#pragma once
+// The catalogue: every sprite, font and sound of the game by name, with the
+// metadata that the game logic, the renderer and the asset tools share.
+// Sizes are in room pixels at scale 1.
+#include <cstdint>
+
+namespace cl {
+
+// X(name, width, height, frames, xorigin, yorigin, mask_left, mask_top,
+//   mask_right, mask_bottom, frames_per_step)
+// The mask is a box in sprite pixels, [left, right) x [top, bottom).
+// frames_per_step is the image's own animation rate.
+#define CL_SPRITES(X)                                                     \
+  X(spr_cursor, 64, 64, 8, 8, 8, 0, 0, 64, 64, 1.0)                       \
+  X(spr_enemy1, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy2, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy3, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy4, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy5, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy6, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy7, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy8, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy9, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_enemy10, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                \
+  X(spr_enemy11, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                \
+  X(spr_enemy12, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                \
+  X(spr_bodymask, 192, 192, 1, 96, 96, 16, 16, 176, 176, 0.0)
+
+enum SpriteId : std::uint16_t {
+  spr_none = 0,
+#define CL_X(name, ...) name,
+  CL_SPRITES(CL_X)
+#undef CL_X
+  kSpriteCount
+};
+
+struct SpriteInfo {
+  const char* name;
+  int width, height, frames;
+  double xorigin, yorigin;
+  int mask_left, mask_top, mask_right, mask_bottom;
+  double frames_per_step;
+};
+
+// X(name, file in the build's fonts folder, pixel size)
+#define CL_FONTS(X)                                        \
+  X(fnt_menu, "LeagueSpartan-Bold.otf", 72)                \
+  X(fnt_score_menu, "LeagueSpartan-SemiBold.otf", 48)      \
+  X(fnt_title_small, "BebasNeue-Regular.otf", 120)         \
+  X(fnt_title_big, "BebasNeue-Bold.otf", 220)              \
+  X(fnt_text_points, "BebasNeue-Regular.otf", 64)
+
+enum FontId : std::uint16_t {
+#define CL_X(name, ...) name,
+  CL_FONTS(CL_X)
+#undef CL_X
+  kFontCount
+};
+
+struct FontInfo {
+  const char* name;
+  const char* file;
+  int size;
+};
+
+// Audio groups: 1 music, 2 sound effects.
+inline constexpr int kGroupMusic = 1;
+inline constexpr int kGroupEffects = 2;
+
+// X(name, group, seconds, streamed)
+// seconds is the length the sound tool renders; the null audio backend uses
+// it to tell when a one-shot playback has ended.
+#define CL_SOUNDS(X)                          \
+  X(snd_siren, kGroupEffects, 2.5, false)      \
+  X(bgm_menu, kGroupMusic, 64.0, true)         \
+  X(bgm_game90, kGroupMusic, 64.0, true)       \
+  X(bgm_game95, kGroupMusic, 60.631579, true)  \
+  X(bgm_game100, kGroupMusic, 57.6, true)      \
+  X(bgm_game105, kGroupMusic, 54.857143, true) \
+  X(bgm_game110, kGroupMusic, 52.363636, true) \
+  X(bgm_game115, kGroupMusic, 50.086957, true) \
+  X(bgm_game120, kGroupMusic, 48.0, true)
+
+enum SoundId : std::uint16_t {
+  snd_none = 0,
+#define CL_X(name, ...) name,
+  CL_SOUNDS(CL_X)
+#undef CL_X
+  kSoundCount
+};
+
+struct SoundInfo {
+  const char* name;
+  int group;
+  double seconds;
+  bool streamed;
+};
+
+const SpriteInfo& sprite_info(SpriteId id);
+const FontInfo& font_info(FontId id);
+const SoundInfo& sound_info(SoundId id);
+
+}  // namespace cl

@@ -1,0 +1,278 @@
+#include "control/controller.hpp"
+
+#include "audio/music.hpp"
+#include "control/settings.hpp"
+#include "effects/fades.hpp"
+#include "platform/real.hpp"
+#include "text/language.hpp"
+
+namespace cl {
+
+namespace {
+
+constexpr Kind kKeepActive[] = {
+    Kind::controllers, Kind::button_pause_small, Kind::parallax, Kind::grid_r,
+    Kind::grid_l,      Kind::shader,             Kind::ads_init, Kind::ads_banner,
+    Kind::glitterspawner, Kind::glitter,         Kind::glitter1, Kind::glitter2,
+};
+
+constexpr Kind kSmallButtons[] = {
+    Kind::button_rate_small,  Kind::button_vibration_small, Kind::button_music_small,
+    Kind::button_sound_small, Kind::button_currency,        Kind::button_colourblind_small,
+};
+
+}  // namespace
+
+bool keeps_active_in_pause(KindId kind) {
+  for (Kind k : kKeepActive)
+    if (id(k) == kind) return true;
+  return false;
+}
+
+// ---- shared routines ----------------------------------------------------------
+
+void buttons(Game& g, double x, double y) {
+  // Each object only if none of its kind exists, at the caller's position.
+  g.create_if_missing(Kind::button_start, x, y, 1);
+  if (auto* start = dynamic_cast<ControlBase*>(g.world.first(id(Kind::button_start))))
+    start->move = 1;  // its pop-in starts now, also when it existed already
+  g.create_if_missing(Kind::shader, x, y, -1000);
+  g.create_if_missing(Kind::glitterspawner, x, y, 10);
+  g.create_if_missing(Kind::title, x, y, 1);
+  g.create_if_missing(Kind::grid_r, x, y, 1);
+  g.create_if_missing(Kind::grid_l, x, y, 1);
+  g.create_if_missing(Kind::player, x, y, -1);
+  g.create_if_missing(Kind::button_music_small, x, y, 1);
+  g.create_if_missing(Kind::button_sound_small, x, y, 1);
+  g.create_if_missing(Kind::button_vibration_small, x, y, 1);
+  g.create_if_missing(Kind::button_currency, x, y, 1);
+  g.create_if_missing(Kind::button_rate_small, x, y, 1);
+  g.create_if_missing(Kind::button_colourblind_small, x, y, 1);
+}
+
+void destroybuttons(Game& g) {
+  if (!req(g.state.play, 1)) return;
+  for (Kind k : kSmallButtons)
+    g.world.each(id(k), [](Instance& i) {
+      if (req(i.alpha, 0)) i.destroy();
+    });
+}
+
+void storedestroy(Game& g) {
+  for (Kind k : {Kind::button_buy, Kind::button_close, Kind::button_arrow_left,
+                 Kind::button_arrow_right})
+    g.world.destroy_all(id(k));
+}
+
+void setgameover(Game& g) {
+  if (req(g.state.play, 1) && rle(g.state.lives, 0)) {
+    g.state.gameover = 1;
+    g.state.adcount += 1;
+  }
+}
+
+void gameover(Instance& caller, double& vspd) {
+  if (!req(game_of(caller).state.gameover, 1)) return;
+  caller.alpha -= 0.025;
+  if (rgt(vspd, 0)) vspd -= vspd / 50;
+  if (rlt(vspd, 0)) vspd = 0;
+  if (rlt(caller.alpha, 0)) caller.destroy();
+}
+
+// ---- the controller -------------------------------------------------------------
+
+void Controller::on_create() {
+  Game& g = game();
+  GameState& s = g.state;
+  g.audio.load_group(kGroupMusic);
+  g.audio.load_group(kGroupEffects);
+  load_settings(g);
+
+  s.colour = c_black;
+  s.ad = 0;
+  s.reward_ad = 0;
+  s.adcount = 0;
+  s.music_change = 0;
+  s.fail = 0;
+  s.snd_title = 0;
+  s.bckspc_allow = 0;
+  s.play = 0;
+  s.pause = 0;
+  s.gameover = 0;
+  s.newmusic = kNoPlayback;
+  c_switchrainbow = 0;
+  count_created = 0;
+  shadscore = alphascore = 0;
+  depth = -10;
+
+  g.system.set_cursor(-1);
+  g.system.disable_double_tap_right_click();
+  set_timer(0, 30);
+  if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, 0);
+  g.create_if_missing(Kind::parallax, 0, 0, 10);
+}
+
+void Controller::on_room_start() {
+  if (game().in_menu_room()) set_timer(0, 30);
+}
+
+void Controller::on_timer(int n) {
+  Game& g = game();
+  GameState& s = g.state;
+  switch (n) {
+    case 0:
+      build_room();
+      break;
+    case 3:
+      s.music_change = 0;
+      break;
+    case 4:
+      start_game();
+      break;
+    case 5:
+      // The banner: shown in the menu room, hidden during play. Advertising
+      // objects answer for the banner itself.
+      if (s.ads == 1 && g.in_menu_room()) g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+      break;
+    case 6:
+      s.bckspc_allow = 1;
+      break;
+    case 7:
+      s.bckspc_allow = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void Controller::build_room() {
+  Game& g = game();
+  GameState& s = g.state;
+  buttons(g, x, y);
+  g.create_if_missing(Kind::camera, x, y, 0);
+  s.gameover = 0;
+  s.reward_ad = 0;
+  g.world.destroy_all(id(Kind::videoad));
+  start_menu_track(g);
+}
+
+void Controller::start_game() {
+  Game& g = game();
+  GameState& s = g.state;
+  g.create_if_missing(Kind::button_pause_small, x, y, 1);
+  for (Kind k : {Kind::spawner, Kind::button_shoot_1, Kind::button_shoot_2,
+                 Kind::button_shoot_3, Kind::grid_l, Kind::grid_r})
+    g.create_if_missing(k, x, y, -1);
+  count_created = 0;
+  set_timer(6, 90);
+  storedestroy(g);
+  g.audio.play(snd_siren, 0, false);
+  music_start(g);
+  s.gamescore = 0;
+  s.lives = 3;
+}
+
+void Controller::on_step() {
+  Game& g = game();
+  GameState& s = g.state;
+  World& w = g.world;
+
+  // 1. The window's cursor.
+  g.system.set_cursor(g.system.platform() == Platform::desktop && g.in_menu_room() ? 54 : -1);
+  cursor_frame += cursor_speed;
+
+  // 2. Score-line fade.
+  alpha_score(g, *this);
+
+  // 3. Volumes follow the settings until the game is lost.
+  if (req(s.gameover, 0)) apply_volumes(g);
+
+  // 4. Rainbow colour: the counter runs 1, 2, ..., 256, 1, ...
+  if (c_switchrainbow > 255) c_switchrainbow = 0;
+  c_switchrainbow += 1;
+  s.colour = colour_hsv(c_switchrainbow, 255, 255);
+
+  // 5. The tally of a lost game.
+  if (req(s.gameover, 1) && req(count_created, 0) && !w.exists(id(Kind::count))) {
+    if (w.create_kind(id(Kind::count), x, y, 0)) count_created = 1;
+  }
+
+  // 6. Pause freezes everything outside the keep-active list.
+  if (req(s.pause, 1)) {
+    for (Instance* i : w.snapshot())
+      if (!keeps_active_in_pause(i->kind())) w.freeze(*i);
+    if (s.ads == 1 && g.in_menu_room()) g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+    language(g, *this);
+  } else {
+    w.unfreeze_all();
+  }
+
+  // 7.
+  destroybuttons(g);
+
+  // 8. Focus rules.
+  if (!g.input.focus() || g.input.suspended()) {
+    if (!req(s.gameover, 1)) s.pause = 1;
+  } else {
+    if (req(s.play, 0)) s.pause = 0;
+    if (req(s.gameover, 1)) s.pause = 0;
+  }
+
+  // 9. Out of play, the play objects go.
+  if (req(s.play, 0)) {
+    for (Kind k : {Kind::button_shoot_1, Kind::button_shoot_2, Kind::button_shoot_3,
+                   Kind::spawner})
+      w.destroy_all(id(k));
+  }
+
+  // 10. Advertising start-up, and 11. an interstitial when one is due.
+  if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, 0);
+  if (g.in_menu_room() && s.ads == 1 && s.ad == 1)
+    g.create_if_missing(Kind::ads_interst, W / 2, H / 2, 0);
+
+  // 12.
+  if (req(s.gameover, 1)) w.destroy_all(id(Kind::spawner));
+}
+
+void Controller::on_key_release(int code) {
+  if (code == key::escape || code == key::back) escape_or_back(code);
+}
+
+void Controller::escape_or_back(int code) {
+  Game& g = game();
+  GameState& s = g.state;
+  const double banner_delay = code == key::escape ? 10 : room_speed;
+  const bool menu = g.in_menu_room();
+  if (req(s.pause, 1)) music_stop(g);
+  if (menu && req(s.play, 0)) {
+    g.world.create<FadeReverseEnd>(x, y, 0);
+  } else if (menu && req(s.play, 1) && req(s.pause, 0)) {
+    s.pause = 1;
+    set_timer(5, banner_delay);
+  } else if (menu && req(s.play, 1) && req(s.pause, 1) && req(s.bckspc_allow, 1)) {
+    s.play = 0;
+    s.pause = 0;
+    set_timer(7, 1);
+    set_timer(0, 1);
+    set_timer(5, banner_delay);
+    g.world.destroy_all(id(Kind::enemy));
+    music_stop(g);
+    count_created = 0;
+  }
+  save_settings(g);
+}
+
+void Controller::on_draw(DrawList&) {}
+void Controller::on_draw_gui(DrawList&) {}
+
+}  // namespace cl
+
+namespace cl {
+
+void press_play(Game& g) {
+  g.state.play = 1;
+  g.state.pause = 0;
+  if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(4, 90);
+}
+
+}  // namespace cl

@@ -1,0 +1,51 @@
+#pragma once
+// The controller: the one instance that fills the shared state, builds the
+// menu, starts a game, freezes the world for pause, answers Esc and Back,
+// creates the tally when a game is lost, and every frame steps the rainbow
+// colour. It also draws the score lines, "PAUSED" and the drawn cursor.
+#include "control/game.hpp"
+#include "screens/widgets.hpp"
+
+namespace cl {
+
+class Controller : public Object<Kind::controllers>, public Labels, public ScoreFade {
+ public:
+  double c_switchrainbow = 0;
+  double count_created = 0;
+  double cursor_frame = 0;  // sub-image of the drawn cursor
+  static constexpr double cursor_speed = 0.15;
+
+  void on_create() override;
+  void on_room_start() override;
+  void on_timer(int n) override;
+  void on_step() override;
+  void on_key_release(int code) override;
+  void on_draw(DrawList& out) override;
+  void on_draw_gui(DrawList& out) override;
+
+ private:
+  void build_room();
+  void start_game();
+  void escape_or_back(int code);
+};
+
+// True for the kinds that keep running while the game is paused.
+bool keeps_active_in_pause(KindId kind);
+
+// Shared routines.
+void buttons(Game& g, double x, double y);
+void destroybuttons(Game& g);
+void storedestroy(Game& g);
+void setgameover(Game& g);
+// Run every frame by play objects: while the game is over, fades the caller
+// out (and slows its fall), destroying it once invisible.
+void gameover(Instance& caller, double& vspd);
+
+}  // namespace cl
+
+namespace cl {
+// What a release of the play button does to the controller: play on, pause
+// off, and the game starts 90 frames later. The headless runner's `start`
+// event uses it.
+void press_play(Game& g);
+}  // namespace cl

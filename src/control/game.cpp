@@ -1,0 +1,64 @@
+#include "control/game.hpp"
+
+#include "control/controller.hpp"
+#include "effects/fades.hpp"
+
+namespace cl {
+
+Game::Game(Audio& a, Storage& s, System& sys) : audio(a), storage(s), system(sys) {
+  world.owner = this;
+  world.input = &input;
+  world.view_w = W;
+  world.view_h = H;
+  register_kinds(world);
+  randomize();
+}
+
+Instance* Game::create_if_missing(Kind k, double x, double y, double depth) {
+  if (world.exists(id(k))) return nullptr;
+  return world.create_kind(id(k), x, y, depth);
+}
+
+namespace {
+
+Room make_room(const char* name) {
+  Room r;
+  r.name = name;
+  r.width = W;
+  r.height = H;
+  r.layers.push_back(Layer{"Instances", 0});
+  return r;
+}
+
+}  // namespace
+
+void Game::goto_menu_room() {
+  world.goto_room(make_room(rm_menu), [](World& w) {
+    // A fade from black, then the one controller at the centre of the room.
+    w.create<Fade>(0, 0, 0);
+    if (!w.exists(id(Kind::controllers))) w.create<Controller>(W / 2, H / 2, -10);
+  });
+}
+
+void Game::goto_intro_room() {
+  world.goto_room(make_room(rm_intro), [](World& w) {
+    w.create<Fade>(0, 0, 0);
+    w.create_kind(id(Kind::intro_new), W / 2, H / 2, 0);
+  });
+}
+
+void Game::start(bool with_intro) {
+  // The intro hands over to the menu room by itself; without one built, the
+  // game opens in the menu.
+  if (with_intro && world.has_factory(id(Kind::intro_new))) goto_intro_room();
+  else goto_menu_room();
+  world.run_room_change();
+}
+
+void Game::tick() {
+  world.frame(draw);
+  audio.update(1.0 / room_speed);
+  if (world.quit_requested()) system.quit();
+}
+
+}  // namespace cl

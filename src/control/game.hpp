@@ -1,0 +1,76 @@
+#pragma once
+// The game: the world of instances, the shared state record and the services.
+// One Game per run; every object reaches it through Object::game().
+#include <cstdint>
+
+#include "control/kinds.hpp"
+#include "control/state.hpp"
+#include "platform/audio.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/input.hpp"
+#include "platform/random.hpp"
+#include "platform/storage.hpp"
+#include "platform/system.hpp"
+#include "platform/world.hpp"
+
+namespace cl {
+
+inline constexpr double W = 1080;  // room width
+inline constexpr double H = 1920;  // room height
+inline constexpr double room_speed = 60;  // frames per second
+
+inline constexpr const char* rm_menu = "rm_menu";
+inline constexpr const char* rm_intro = "rm_intro";
+
+class Game {
+ public:
+  Game(Audio& audio, Storage& storage, System& system);
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  World world;
+  GameState state;
+  Input input;
+  DrawList draw;
+  Random random;
+  Audio& audio;
+  Storage& storage;
+  System& system;
+
+  // Enters the first room: the intro, or straight into the menu room.
+  void start(bool with_intro);
+  // One frame of the game loop; the draw list then holds the frame.
+  void tick();
+  std::uint64_t frames() const { return world.frame_number(); }
+  bool in_menu_room() const { return world.room().name == rm_menu; }
+  // Reseeds the random generator from the platform clock.
+  void randomize() { random.seed(system.clock_ms()); }
+  // Vibrates when the vibration setting is on.
+  void vibrate_if_on(int ms) {
+    if (state.vibrate == 1) system.vibrate(ms);
+  }
+
+  // Creates an instance of the kind through its factory, only if none
+  // exists; returns the new one, or null.
+  Instance* create_if_missing(Kind k, double x, double y, double depth);
+
+  void goto_menu_room();
+  void goto_intro_room();
+};
+
+inline Game& game_of(const Instance& i) { return *static_cast<Game*>(i.world().owner); }
+
+// Base of every game object kind: the runtime instance (or a richer base
+// derived from it) plus its kind and the game.
+template <Kind K, class Base = Instance>
+class Object : public Base {
+ public:
+  static constexpr KindId kKind = id(K);
+  Game& game() const { return game_of(*this); }
+  GameState& st() const { return game().state; }
+};
+
+// Registers the factory and the contacts of every kind built into the game.
+void register_kinds(World& world);
+
+}  // namespace cl

@@ -1,0 +1,19 @@
+#pragma once
+// The settings file "settings.ini", section "mydata", keys "global." and the
+// name of the field they hold.
+namespace cl {
+
+class Game;
+
+inline constexpr const char* kSettingsFile = "settings.ini";
+inline constexpr const char* kSettingsSection = "mydata";
+
+// Reads every key, in the order of the key table, into the shared state.
+void load_settings(Game& g);
+// Writes back the settings, the last score, the glintras, the high score when
+// beaten, and the ownership flags.
+void save_settings(Game& g);
+// Writes one key at once.
+void save_setting(Game& g, const char* field, double value);
+
+}  // namespace cl

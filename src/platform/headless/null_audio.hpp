@@ -1,0 +1,90 @@
+#pragma once
+// An audio backend that plays nothing and keeps the exact state the game
+// asked for: every playback with its gain, ramp, pitch, position and looping,
+// the gains of sounds and groups, and a log of the calls. Time advances with
+// update(), so one-shot sounds end after their catalogue length.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/audio.hpp"
+
+namespace cl {
+
+struct Ramp {
+  double value = 1;
+  double from = 1;
+  double target = 1;
+  double duration_ms = 0;  // of the running ramp; 0 when none runs
+  double elapsed_ms = 0;
+
+  void set(double g, double ms);
+  void advance(double ms);
+  bool ramping() const { return duration_ms > 0 && elapsed_ms < duration_ms; }
+};
+
+class NullAudio : public Audio {
+ public:
+  struct PlaybackState {
+    Playback id = kNoPlayback;
+    SoundId sound = snd_none;
+    int priority = 0;
+    bool loop = false;
+    bool playing = true;
+    Ramp gain;
+    double position = 0;  // seconds
+    double started_at = 0;  // audio clock, seconds
+  };
+  struct Call {
+    double time;  // audio clock, seconds
+    std::string what;
+    SoundId sound;
+    Playback playback;
+    double a, b;
+  };
+
+  void load_group(int group) override;
+  Playback play(SoundId sound, int priority, bool loop) override;
+  void stop(Playback p) override;
+  void stop_sound(SoundId sound) override;
+  void stop_all() override;
+  bool is_playing(SoundId sound) const override;
+  bool is_playing(Playback p) const override;
+  void set_gain(Playback p, double gain, double ms) override;
+  void set_sound_gain(SoundId sound, double gain, double ms) override;
+  void set_group_gain(int group, double gain, double ms) override;
+  double gain(Playback p) const override;
+  double sound_gain(SoundId sound) const override;
+  double group_gain(int group) const override;
+  void set_sound_pitch(SoundId sound, double pitch) override;
+  double sound_pitch(SoundId sound) const override;
+  double position(Playback p) const override;
+  void set_position(Playback p, double seconds) override;
+  double sound_position(SoundId sound) const override;
+  void update(double seconds) override;
+
+  // ---- inspection -------------------------------------------------------
+  const PlaybackState* find(Playback p) const;
+  std::vector<const PlaybackState*> playing(SoundId sound) const;
+  int plays_of(SoundId sound) const;  // play() calls so far
+  // Effective gain heard from a playback: its own × its sound's × its group's.
+  double heard_gain(Playback p) const;
+  const Ramp& group_ramp(int group) const;
+  const Ramp& sound_ramp(SoundId sound) const;
+  bool group_loaded(int group) const;
+
+  std::vector<PlaybackState> playbacks;
+  std::vector<Call> calls;
+  double clock = 0;
+
+ private:
+  PlaybackState* find_mut(Playback p);
+  void log(const char* what, SoundId s, Playback p, double a = 0, double b = 0);
+  Playback next_ = 1;
+  std::map<int, Ramp> groups_;
+  std::map<int, bool> loaded_;
+  std::map<SoundId, Ramp> sound_gains_;
+  std::map<SoundId, double> pitches_;
+};
+
+}  // namespace cl

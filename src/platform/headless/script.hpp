@@ -1,0 +1,38 @@
+#pragma once
+// Input scripts of the headless runner: one event per line,
+// "FRAME EVENT ARGS", with the events
+//   press X Y [DEVICE]     release X Y [DEVICE]     tap X Y [DEVICE]
+//   keydown CODE           keyup CODE               key CODE
+//   focus 0|1              start
+// X and Y in room pixels, DEVICE 0 to 5 (0 when left out). tap and key go down
+// on FRAME and up on FRAME + 1. Blank lines and lines starting with # are
+// skipped.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cl {
+
+class Input;
+
+struct ScriptEvent {
+  enum class Type { press, release, keydown, keyup, focus, start };
+  std::int64_t frame;
+  Type type;
+  double x = 0, y = 0;
+  int device = 0;  // or the key code, or the focus flag
+};
+
+struct Script {
+  std::vector<ScriptEvent> events;  // sorted by frame, stable
+};
+
+// Parses a script; on a bad line returns false and sets `error` to a message
+// naming the line.
+bool parse_script(const std::string& text, Script& out, std::string& error);
+
+// Feeds the events of `frame` into the input. Returns true when the frame
+// holds a `start` event, which the caller applies to the game.
+bool feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor);
+
+}  // namespace cl

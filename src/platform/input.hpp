@@ -1,0 +1,81 @@
+#pragma once
+// Input as the game sees it: per-frame events and state of six pointer
+// devices and of the keys, plus focus and suspension. Backends (the SDL
+// window, the headless script player, tests) feed it between frames; the
+// world reads it in its input phase and clears the frame's edges afterwards.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace cl {
+
+// Key codes.
+namespace key {
+inline constexpr int backspace = 8;  // also the Back key of phones
+inline constexpr int back = 8;
+inline constexpr int enter = 13;
+inline constexpr int escape = 27;
+inline constexpr int space = 32;
+inline constexpr int left = 37;
+inline constexpr int up = 38;
+inline constexpr int right = 39;
+inline constexpr int down = 40;
+inline constexpr int printscreen = 44;
+inline constexpr int a = 65;
+inline constexpr int d = 68;
+inline constexpr int s = 83;
+inline constexpr int f11 = 122;
+}  // namespace key
+
+class Input {
+ public:
+  static constexpr int kDevices = 6;
+  static constexpr int kKeys = 256;
+
+  struct Device {
+    bool down = false;
+    bool pressed = false;   // went down this frame
+    bool released = false;  // went up this frame
+    double x = 0, y = 0;    // room pixels
+  };
+
+  enum class EventType : std::uint8_t { press, release, key_down, key_up };
+  struct Event {
+    EventType type;
+    int device_or_key;
+    double x, y;
+  };
+
+  // ---- feeding, between frames -------------------------------------------
+  void press(int device, double x, double y);
+  void release(int device, double x, double y);
+  void move(int device, double x, double y);
+  void key_down(int code);
+  void key_up(int code);
+  void set_focus(bool f) { focus_ = f; }
+  void set_suspended(bool s) { suspended_ = s; }
+  // Lets every held device and key go (focus lost).
+  void release_all();
+
+  // ---- reading, during a frame -------------------------------------------
+  const Device& device(int d) const { return devices_[d]; }
+  bool key_held(int code) const { return in_range(code) && held_[code]; }
+  bool key_pressed(int code) const { return in_range(code) && pressed_[code]; }
+  bool key_released(int code) const { return in_range(code) && released_[code]; }
+  bool focus() const { return focus_; }
+  bool suspended() const { return suspended_; }
+  const std::vector<Event>& events() const { return events_; }
+
+  // Clears this frame's edges and events; positions and held state stay.
+  void end_frame();
+
+ private:
+  static bool in_range(int c) { return c >= 0 && c < kKeys; }
+  std::array<Device, kDevices> devices_{};
+  std::array<bool, kKeys> held_{}, pressed_{}, released_{};
+  std::vector<Event> events_;
+  bool focus_ = true;
+  bool suspended_ = false;
+};
+
+}  // namespace cl

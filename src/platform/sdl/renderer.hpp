@@ -1,0 +1,58 @@
+#pragma once
+// Draws a frame's draw list with an SDL renderer: the window's, or a software
+// renderer over an offscreen surface for headless PNG frames.
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/draw_list.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace cl {
+
+// A file of the assets folder that is missing or cannot be read.
+class AssetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Renderer {
+ public:
+  // Loads every sprite and font of the catalogue from asset_dir; throws
+  // AssetError naming the first file that is missing or unreadable.
+  Renderer(SDL_Renderer* target, const std::string& asset_dir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the list onto the target, which shows the room (1080 x 1920 logical
+  // pixels): room-space commands offset by the view, screen-space ones not.
+  void draw(const DrawList& list, double view_x, double view_y);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A room-sized offscreen canvas with its own software renderer.
+class OffscreenCanvas {
+ public:
+  OffscreenCanvas(int width, int height, const std::string& asset_dir);
+  ~OffscreenCanvas();
+  void draw(const DrawList& list, double view_x, double view_y);
+  // Writes the last frame drawn as a PNG; false on failure.
+  bool save_png(const std::string& path) const;
+  SDL_Surface* surface() const { return surface_; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+// Writes an SDL surface as a PNG; false on failure.
+bool write_png(SDL_Surface* surface, const std::string& path);
+
+}  // namespace cl
