@@ -11,7 +11,7 @@ namespace cl {
 // The mask is a box in sprite pixels, [left, right) x [top, bottom).
 // frames_per_step is the image's own animation rate.
 #define CL_SPRITES(X)                                                     \
-  X(spr_cursor, 64, 64, 8, 8, 8, 0, 0, 64, 64, 1.0)                       \
+  X(spr_cursor, 64, 64, 8, 8, 8, 0, 0, 64, 64, 0.25)                      \
   X(spr_enemy1, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
   X(spr_enemy2, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
   X(spr_enemy3, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
@@ -24,7 +24,20 @@ namespace cl {
   X(spr_enemy10, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                \
   X(spr_enemy11, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                \
   X(spr_enemy12, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                \
-  X(spr_bodymask, 192, 192, 1, 96, 96, 16, 16, 176, 176, 0.0)
+  X(spr_bodymask, 192, 192, 1, 96, 96, 16, 16, 176, 176, 0.0)             \
+  X(spr_colbl_assist, 32, 32, 3, 16, 16, 0, 0, 32, 32, 0.0)               \
+  X(spr_button_shoot, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)           \
+  X(spr_button_circle, 160, 160, 1, 80, 80, 0, 0, 160, 160, 0.0)          \
+  X(spr_button, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)                 \
+  X(spr_bullet, 24, 96, 1, 12, 48, 0, 0, 24, 96, 0.0)                     \
+  X(spr_player, 256, 160, 8, 128, 80, 0, 0, 256, 160, 0.05)               \
+  X(spr_grid, 256, 512, 16, 128, 256, 0, 0, 256, 512, 1.0)                \
+  X(spr_glow, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                       \
+  X(spr_live, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                       \
+  X(spr_destroyer, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                  \
+  X(spr_spawner, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                    \
+  X(spr_explosion, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                  \
+  X(spr_debris, 16, 16, 1, 8, 8, 0, 0, 16, 16, 0.0)
 
 enum SpriteId : std::uint16_t {
   spr_none = 0,
