@@ -108,10 +108,19 @@ void World::unfreeze_all() {
 
 std::vector<Instance*> World::snapshot() const {
   std::vector<Instance*> out;
-  out.reserve(order_.size());
+  snapshot_into(out);
+  return out;
+}
+
+void World::snapshot_into(std::vector<Instance*>& out) const {
+  out.clear();
   for (std::uint32_t s : order_)
     if (Instance* i = slots_[s].get(); i && !i->destroyed_) out.push_back(i);
-  return out;
+}
+
+const std::vector<Instance*>& World::phase_list() {
+  snapshot_into(phase_);
+  return phase_;
 }
 
 // ---- World: masks and queries ------------------------------------------------
@@ -144,6 +153,14 @@ Oriented World::oriented(const Instance& i) const {
 }
 
 Box World::bounding_box(const Instance& i) const {
+  if (i.angle == 0) {
+    const SpriteInfo& s = sprite_info(mask_of(i));
+    const double l = i.x + (s.mask_left - s.xorigin) * i.xscale;
+    const double r = i.x + (s.mask_right - s.xorigin) * i.xscale;
+    const double t = i.y + (s.mask_top - s.yorigin) * i.yscale;
+    const double b = i.y + (s.mask_bottom - s.yorigin) * i.yscale;
+    return Box{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+  }
   const Oriented o = oriented(i);
   Box b{o.corner[0][0], o.corner[0][1], o.corner[0][0], o.corner[0][1]};
   for (int k = 1; k < 4; ++k) {
@@ -292,7 +309,7 @@ void World::frame(DrawList& out) {
 }
 
 void World::run_timers() {
-  for (Instance* i : snapshot()) {
+  for (Instance* i : phase_list()) {
     for (int n = 0; n < kTimerCount; ++n) {
       if (!i->alive()) break;
       double& t = i->timers_[n];
@@ -312,7 +329,7 @@ void World::run_input() {
   // Keys first, in the order they came.
   for (const Input::Event& e : input->events()) {
     if (e.type != Input::EventType::key_down && e.type != Input::EventType::key_up) continue;
-    for (Instance* i : snapshot()) {
+    for (Instance* i : phase_list()) {
       if (!i->alive()) continue;
       if (e.type == Input::EventType::key_down) i->on_key_press(e.device_or_key);
       else i->on_key_release(e.device_or_key);
@@ -320,7 +337,7 @@ void World::run_input() {
   }
   // The pointer of device 0 entering masks.
   const Input::Device& d0 = input->device(0);
-  for (Instance* i : snapshot()) {
+  for (Instance* i : phase_list()) {
     if (!i->alive()) continue;
     const bool over = mask_contains(*i, d0.x, d0.y);
     if (over && !i->mouse_over_) {
@@ -334,7 +351,7 @@ void World::run_input() {
   for (const Input::Event& e : input->events()) {
     const bool press = e.type == Input::EventType::press;
     if (!press && e.type != Input::EventType::release) continue;
-    std::vector<Instance*> all = snapshot();
+    const std::vector<Instance*>& all = phase_list();
     for (Instance* i : all) {
       if (!i->alive() || !mask_contains(*i, e.x, e.y)) continue;
       if (press) i->on_pointer_press(e.device_or_key);
@@ -349,12 +366,12 @@ void World::run_input() {
 }
 
 void World::run_step() {
-  for (Instance* i : snapshot())
+  for (Instance* i : phase_list())
     if (i->alive()) i->on_step();
 }
 
 void World::run_motion() {
-  for (Instance* i : snapshot()) {
+  for (Instance* i : phase_list()) {
     if (!i->alive() || i->speed == 0) continue;
     i->x += i->speed * std::cos(i->direction * kDegToRad);
     i->y -= i->speed * std::sin(i->direction * kDegToRad);
@@ -362,27 +379,37 @@ void World::run_motion() {
 }
 
 void World::run_contacts() {
-  std::vector<Instance*> selves, others;
+  struct Entry {
+    Instance* inst;
+    Box box;
+  };
+  std::vector<Entry> selves, others;
+  auto gather = [this](KindId kind, std::vector<Entry>& out) {
+    out.clear();
+    for (std::uint32_t s : by_kind_[kind])
+      if (Instance* i = slots_[s].get(); i && i->alive() && has_mask(*i))
+        out.push_back({i, bounding_box(*i)});
+  };
   for (auto [self_kind, other_kind] : contact_rules_) {
-    selves.clear();
-    others.clear();
-    for (std::uint32_t s : by_kind_[self_kind])
-      if (Instance* i = slots_[s].get(); i && i->alive() && has_mask(*i)) selves.push_back(i);
+    gather(self_kind, selves);
     if (selves.empty()) continue;
-    for (std::uint32_t s : by_kind_[other_kind])
-      if (Instance* i = slots_[s].get(); i && i->alive() && has_mask(*i)) others.push_back(i);
-    for (Instance* a : selves) {
-      for (Instance* b : others) {
-        if (!a->alive()) break;
-        if (a == b || !b->alive()) continue;
-        if (overlap(*a, *b)) a->on_contact(*b);
+    gather(other_kind, others);
+    for (const Entry& a : selves) {
+      for (const Entry& b : others) {
+        if (!a.inst->alive()) break;
+        if (a.inst == b.inst || !b.inst->alive()) continue;
+        if (a.box.right <= b.box.left || b.box.right <= a.box.left ||
+            a.box.bottom <= b.box.top || b.box.bottom <= a.box.top)
+          continue;
+        // Handlers may have moved either instance since the boxes were taken.
+        if (overlap(*a.inst, *b.inst)) a.inst->on_contact(*b.inst);
       }
     }
   }
 }
 
 void World::run_animation() {
-  for (Instance* i : snapshot()) {
+  for (Instance* i : phase_list()) {
     if (!i->alive() || i->sprite == spr_none) continue;
     const SpriteInfo& s = sprite_info(i->sprite);
     if (s.frames <= 0) continue;

@@ -148,6 +148,7 @@ class World {
 
   // Live instances in creation order, frozen ones included.
   std::vector<Instance*> snapshot() const;
+  void snapshot_into(std::vector<Instance*>& out) const;
 
  private:
   friend class Instance;
@@ -163,7 +164,9 @@ class World {
   std::vector<int> kind_count_;
   std::vector<Factory> factories_;
   std::vector<std::pair<KindId, KindId>> contact_rules_;
-  std::vector<std::uint32_t> draw_order_;
+  // The instances a phase visits, taken at its start; reused frame to frame.
+  const std::vector<Instance*>& phase_list();
+  std::vector<Instance*> phase_;
   std::uint64_t next_order_ = 0;
   std::uint64_t frame_ = 0;
   std::size_t live_ = 0;

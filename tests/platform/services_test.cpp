@@ -1,0 +1,241 @@
+// Services: number formatting, the INI store and its atomic writes, input
+// scripts, input edges and the null audio backend's recorded state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/colour.hpp"
+#include "platform/headless/null_audio.hpp"
+#include "platform/headless/script.hpp"
+#include "platform/input.hpp"
+#include "platform/storage.hpp"
+
+namespace cl {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Numbers, FormatInTheShortestFormThatReadsBackExactly) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"}, {1, "1"}, {9.5, "9.5"}, {0.1, "0.1"}, {-10, "-10"}, {16711680, "16711680"},
+      {1.0 / 3, "0.3333333333333333"},
+  };
+  for (auto [v, text] : cases) {
+    EXPECT_EQ(format_real(v), text);
+    double back;
+    ASSERT_TRUE(parse_real(format_real(v), back));
+    EXPECT_EQ(back, v);
+  }
+}
+
+TEST(Numbers, ParseRejectsWhatIsNotAFiniteNumber) {
+  for (const char* bad : {"", "abc", "1x", "nan", "inf", "-inf", "1e999", "  ", "1 2"}) {
+    double v = 42;
+    EXPECT_FALSE(parse_real(bad, v)) << bad;
+    EXPECT_EQ(v, 42);
+  }
+  double v;
+  EXPECT_TRUE(parse_real(" 7 ", v));
+  EXPECT_EQ(v, 7);
+  EXPECT_TRUE(parse_real("\"3.5\"", v)) << "quoted values, as INI writers often leave them";
+  EXPECT_EQ(v, 3.5);
+  EXPECT_TRUE(parse_real("+2", v));
+  EXPECT_EQ(v, 2);
+}
+
+class FileStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("cl_storage_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+  std::string slurp(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  fs::path dir;
+};
+
+TEST_F(FileStorageTest, RoundTripsValuesAndKeepsOtherKeys) {
+  {
+    std::ofstream f(dir / "s.ini");
+    f << "[mydata]\nglobal.keep=\"5\"\nglobal.bad=abc\nglobal.inf=inf\n[other]\nx=1\n";
+  }
+  FileStorage st(dir.string());
+  st.open("s.ini");
+  EXPECT_EQ(st.read("mydata", "global.keep", 0), 5);
+  EXPECT_EQ(st.read("mydata", "global.bad", 7), 7) << "not a number: the default";
+  EXPECT_EQ(st.read("mydata", "global.inf", 8), 8) << "not finite: the default";
+  EXPECT_EQ(st.read("mydata", "global.missing", 9), 9);
+  st.write("mydata", "global.score", 1230);
+  st.write("mydata", "global.volume", 0.1);
+  EXPECT_TRUE(st.close());
+
+  FileStorage again(dir.string());
+  again.open("s.ini");
+  EXPECT_EQ(again.read("mydata", "global.score", 0), 1230);
+  EXPECT_EQ(again.read("mydata", "global.volume", 0), 0.1);
+  EXPECT_EQ(again.read("mydata", "global.keep", 0), 5);
+  EXPECT_EQ(again.read("other", "x", 0), 1);
+  EXPECT_FALSE(fs::exists(dir / "s.ini.tmp")) << "no temporary file left behind";
+}
+
+TEST_F(FileStorageTest, AnUnwritableFolderFailsWithoutTouchingTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  {
+    std::ofstream f(dir / "s.ini");
+    f << "[mydata]\nglobal.a=1\n";
+  }
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  FileStorage st(dir.string());
+  st.open("s.ini");
+  st.write("mydata", "global.a", 2);
+  EXPECT_FALSE(st.close());
+  EXPECT_EQ(slurp(dir / "s.ini"), "[mydata]\nglobal.a=1\n");
+}
+
+TEST_F(FileStorageTest, AFolderThatCannotBeCreatedFailsQuietly) {
+  std::ofstream(dir / "file") << "x";
+  FileStorage st((dir / "file" / "sub").string());  // a file stands in the way
+  st.open("s.ini");
+  EXPECT_EQ(st.read("mydata", "k", 3), 3);
+  st.write("mydata", "k", 1);
+  EXPECT_FALSE(st.close());
+}
+
+TEST_F(FileStorageTest, AStaleTemporaryFileDoesNotBreakTheNextWrite) {
+  std::ofstream(dir / "s.ini.tmp") << "half-written garbage";
+  FileStorage st(dir.string());
+  st.open("s.ini");
+  st.write("mydata", "k", 4);
+  ASSERT_TRUE(st.close());
+  EXPECT_EQ(slurp(dir / "s.ini"), "[mydata]\nk=4\n");
+}
+
+TEST(Script, ParsesEveryEventAndExpandsTapsAndKeys) {
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parse_script("# a comment\n\n"
+                           "5 tap 100 200\n"
+                           "3 press 1 2 4\n"
+                           "7 key 27\n"
+                           "8 focus 0\n"
+                           "9 start\n"
+                           "10 keydown 65\n10 keyup 65\n",
+                           s, err))
+      << err;
+  ASSERT_EQ(s.events.size(), 9u);
+  EXPECT_EQ(s.events[0].frame, 3);
+  EXPECT_EQ(s.events[0].device, 4);
+  EXPECT_EQ(s.events[1].frame, 5);
+  EXPECT_EQ(s.events[2].frame, 6);
+  EXPECT_EQ(s.events[2].type, ScriptEvent::Type::release);
+  EXPECT_EQ(s.events[4].type, ScriptEvent::Type::keyup);
+  EXPECT_EQ(s.events[4].frame, 8);
+}
+
+TEST(Script, RejectsBadLinesNamingThem) {
+  for (const char* bad : {"x tap 1 2", "1 tap 1", "1 tap 1 2 6", "1 key 300", "1 focus 2",
+                          "1 jump", "-1 start", "1.5 start", "1 start now", "1 press a b"}) {
+    Script s;
+    std::string err;
+    EXPECT_FALSE(parse_script(std::string("0 start\n") + bad + "\n", s, err)) << bad;
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  }
+}
+
+TEST(Script, FeedsTheEventsOfAFrameIntoTheInput) {
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parse_script("2 tap 10 20 1\n2 key 65\n4 start\n", s, err));
+  Input in;
+  std::size_t cursor = 0;
+  EXPECT_FALSE(feed_script(s, 1, in, cursor));
+  EXPECT_TRUE(in.events().empty());
+  EXPECT_FALSE(feed_script(s, 2, in, cursor));
+  EXPECT_TRUE(in.device(1).pressed);
+  EXPECT_TRUE(in.key_pressed(65));
+  in.end_frame();
+  feed_script(s, 3, in, cursor);
+  EXPECT_TRUE(in.device(1).released);
+  EXPECT_FALSE(in.key_held(65));
+  in.end_frame();
+  EXPECT_TRUE(feed_script(s, 4, in, cursor));
+}
+
+TEST(InputEdges, HoldingDoesNotRepeatAndFocusLossLetsEverythingGo) {
+  Input in;
+  in.key_down(65);
+  in.key_down(65);
+  EXPECT_EQ(in.events().size(), 1u);
+  in.end_frame();
+  in.key_down(65);  // still held
+  EXPECT_FALSE(in.key_pressed(65));
+  in.press(2, 5, 5);
+  in.end_frame();
+  in.release_all();
+  EXPECT_FALSE(in.key_held(65));
+  EXPECT_TRUE(in.key_released(65));
+  EXPECT_TRUE(in.device(2).released);
+  EXPECT_FALSE(in.device(2).down);
+}
+
+TEST(NullAudio, RampsGainsLinearlyAndEndsOneShots) {
+  NullAudio a;
+  const Playback p = a.play(bgm_menu, 0, true);
+  a.set_gain(p, 0, 0);
+  a.set_gain(p, 1, 3000);
+  for (int i = 0; i < 90; ++i) a.update(1.0 / 60);
+  EXPECT_NEAR(a.gain(p), 0.5, 1e-9);
+  for (int i = 0; i < 200; ++i) a.update(1.0 / 60);
+  EXPECT_DOUBLE_EQ(a.gain(p), 1);
+  EXPECT_TRUE(a.is_playing(p)) << "looping";
+
+  a.set_group_gain(kGroupMusic, 0.5, 0);
+  a.set_sound_gain(bgm_menu, 0.5, 0);
+  EXPECT_DOUBLE_EQ(a.heard_gain(p), 0.25);
+
+  const Playback s = a.play(snd_siren, 0, false);
+  a.set_sound_pitch(snd_siren, 2);  // plays twice as fast: over in 1.25 s
+  for (int i = 0; i < 74; ++i) a.update(1.0 / 60);
+  EXPECT_TRUE(a.is_playing(s));
+  a.update(1.0 / 60);
+  EXPECT_FALSE(a.is_playing(s));
+  EXPECT_FALSE(a.is_playing(snd_siren));
+}
+
+TEST(NullAudio, PositionsAndStopping) {
+  NullAudio a;
+  const Playback p = a.play(bgm_game90, 100, true);
+  a.set_position(p, 30);
+  EXPECT_DOUBLE_EQ(a.sound_position(bgm_game90), 30);
+  EXPECT_DOUBLE_EQ(a.sound_position(bgm_game95), 0) << "not playing";
+  a.stop_sound(bgm_game90);
+  EXPECT_FALSE(a.is_playing(p));
+  EXPECT_DOUBLE_EQ(a.sound_position(bgm_game90), 0);
+}
+
+TEST(Colours, HueWheelOfTwoHundredFiftySixSteps) {
+  EXPECT_EQ(colour_hsv(0, 255, 255), c_red);
+  EXPECT_EQ(colour_hsv(256, 255, 255), c_red);
+  EXPECT_EQ(colour_hsv(85, 255, 255), c_green);
+  EXPECT_EQ(colour_hsv(170, 255, 255), c_blue);
+  EXPECT_EQ(colour_hsv(42.5, 255, 255), rgb(255, 255, 0));
+  EXPECT_EQ(colour_hsv(100, 0, 255), c_white);
+  EXPECT_EQ(colour_hsv(100, 255, 0), c_black);
+}
+
+}  // namespace
+}  // namespace cl
