@@ -1,0 +1,157 @@
+// The headless runner as a tool: arguments, input files, the state dump and
+// PNG frames.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status;
+  std::string out;
+};
+
+// Runs the runner with the arguments (no shell: each is one argv entry).
+Run sim(std::vector<std::string> args) {
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) return {-1, ""};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_pipe[1], 1);
+    dup2(out_pipe[1], 2);
+    close(out_pipe[0]);
+    std::vector<char*> argv;
+    std::string exe = CL_SIM;
+    argv.push_back(exe.data());
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  std::string out;
+  std::array<char, 4096> buf;
+  ssize_t n;
+  while ((n = read(out_pipe[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
+  close(out_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::map<std::string, std::string> parse_state(const std::string& text, const std::string& frame) {
+  std::map<std::string, std::string> kv;
+  std::istringstream in(text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("frame=", 0) == 0) inside = line == "frame=" + frame;
+    if (!inside) continue;
+    const auto eq = line.find('=');
+    kv[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return kv;
+}
+
+fs::path temp_dir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("cl_sim_" + std::to_string(getpid()) + "_" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+TEST(Sim, BadArgumentsGiveOneLineAndStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--frames"},
+      {"--frames", "ten"},
+      {"--frames", "10", "--platform", "ios"},
+      {"--frames", "10", "--png", "5"},
+      {"--frames", "10", "--bogus"},
+      {"--frames", "10", "--input", "/nonexistent/script.txt"},
+  };
+  for (const auto& args : cases) {
+    const Run r = sim(args);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out.rfind("chromalane-sim: ", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+}
+
+TEST(Sim, ABadInputLineIsNamed) {
+  const fs::path d = temp_dir("badinput");
+  std::ofstream(d / "in.txt") << "10 tap 5 5\n12 fly 1 2\n";
+  const Run r = sim({"--frames", "20", "--input", (d / "in.txt").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+  fs::remove_all(d);
+}
+
+TEST(Sim, PrintsTheStateAndWritesAPng) {
+  const fs::path d = temp_dir("state");
+  const fs::path png = d / "out.png";
+  const Run r = sim({"--frames", "120", "--state", "120", "--state", "0", "--png",
+                     "120:" + png.string()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto s = parse_state(r.out, "120");
+  EXPECT_EQ(s["frame"], "120");
+  EXPECT_EQ(s["play"], "0");
+  EXPECT_EQ(s["ads"], "1");
+  EXPECT_EQ(s["master_volume"], "1");
+  EXPECT_EQ(s["count.controllers"], "1");
+  EXPECT_EQ(s.count("count.fade"), 0u) << "the fade-in is over after 41 frames";
+  auto s0 = parse_state(r.out, "0");
+  EXPECT_EQ(s0["count.fade"], "1");
+  ASSERT_TRUE(fs::exists(png));
+  std::ifstream f(png, std::ios::binary);
+  char sig[8];
+  f.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  fs::remove_all(d);
+}
+
+TEST(Sim, ScriptedGameStartAndPause) {
+  const fs::path d = temp_dir("script");
+  // The game starts on frame 50; Esc pauses it on frame 200.
+  std::ofstream(d / "in.txt") << "50 start\n200 key 27\n";
+  const Run r = sim({"--frames", "240", "--input", (d / "in.txt").string(), "--state", "100",
+                     "--state", "141", "--state", "240"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(parse_state(r.out, "100")["play"], "1");
+  EXPECT_EQ(parse_state(r.out, "141")["lives"], "3") << "timer 4 fires 90 frames after the start";
+  auto end = parse_state(r.out, "240");
+  EXPECT_EQ(end["pause"], "1");
+  EXPECT_EQ(end["bckspc_allow"], "0") << "timer 6 had not fired yet when paused at frame 200";
+  fs::remove_all(d);
+}
+
+TEST(Sim, SettingsFolderIsReadAndWritten) {
+  const fs::path d = temp_dir("settings");
+  std::ofstream(d / "settings.ini") << "[mydata]\nglobal.glintras=7\nglobal.language=2\n";
+  std::ofstream(d / "in.txt") << "40 start\n60 key 27\n";
+  const Run r = sim({"--frames", "80", "--settings", d.string(), "--input",
+                     (d / "in.txt").string(), "--state", "80"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto s = parse_state(r.out, "80");
+  EXPECT_EQ(s["glintras"], "7");
+  EXPECT_EQ(s["language"], "2");
+  std::ifstream f(d / "settings.ini");
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_NE(text.str().find("global.glintras=7"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("global.sbuy13=0"), std::string::npos) << "saved on the Esc release";
+  fs::remove_all(d);
+}
+
+}  // namespace
