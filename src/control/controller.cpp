@@ -194,7 +194,8 @@ void Controller::on_step() {
 
   // 5. The tally of a lost game.
   if (req(s.gameover, 1) && req(count_created, 0) && !w.exists(id(Kind::count))) {
-    if (w.create_kind(id(Kind::count), x, y, 0)) count_created = 1;
+    w.create_kind(id(Kind::count), x, y, 0);
+    count_created = 1;
   }
 
   // 6. Pause freezes everything outside the keep-active list.
