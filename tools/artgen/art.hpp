@@ -1,0 +1,36 @@
+#pragma once
+// The art of every catalogue sprite, by family. Each family file lists the
+// painters it provides; the tool refuses to run when a catalogue sprite has
+// none, so a new entry cannot ship without its drawing.
+#include <cairo.h>
+
+#include <span>
+
+#include "assets/catalogue.hpp"
+
+namespace artgen {
+
+// The frame being painted: its index in the strip and the strip's layout.
+struct Frame {
+  int index;
+  int count;
+  int width;
+  int height;
+  // Position of this frame in a looping animation, in [0, 1).
+  double phase() const { return count > 0 ? static_cast<double>(index) / count : 0.0; }
+};
+
+// Paints one frame onto a transparent ARGB32 surface of width x height.
+using Painter = void (*)(cairo_t* cr, const Frame& frame);
+
+struct Art {
+  cl::SpriteId id;
+  Painter paint;
+};
+
+std::span<const Art> block_art();      // blocks.cpp: the twelve skins and the body mask
+std::span<const Art> control_art();    // controls.cpp: cursor, buttons, markers, life icon
+std::span<const Art> playfield_art();  // playfield.cpp: cannon, bullet, side strip, zones
+std::span<const Art> effect_art();     // effects.cpp: explosion, debris
+
+}  // namespace artgen
