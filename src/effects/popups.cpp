@@ -1,0 +1,63 @@
+#include "effects/popups.hpp"
+
+#include "platform/real.hpp"
+#include "platform/storage.hpp"
+
+namespace cl {
+
+namespace {
+constexpr int kGrowTimer = 0;
+constexpr double kFade = 0.025;
+constexpr double kSwell = 0.0175, kSwellJitter = 0.0075, kSwellFactor = 10;
+}  // namespace
+
+template <Kind K>
+void Popup<K>::on_create() {
+  this->depth = kPopupDepth;
+  this->set_timer(kGrowTimer, 1);
+}
+
+template <Kind K>
+void Popup<K>::on_timer(int n) {
+  if (n != kGrowTimer) return;
+  this->xscale = this->yscale = 1 + pts / 25;
+}
+
+template <Kind K>
+void Popup<K>::on_step() {
+  this->alpha -= kFade;
+  this->xscale += (kSwell + this->game().random.range(-kSwellJitter, kSwellJitter)) * kSwellFactor;
+  this->yscale = this->xscale;
+  this->y -= 1;
+  if (rle(this->alpha, 0)) this->destroy();
+}
+
+template <Kind K>
+void Popup<K>::on_draw(DrawList& out) {
+  out.text(fnt_text_points, sign() + format_real(pts), this->x, this->y, this->tint, this->alpha,
+           this->xscale, this->yscale, 0, HAlign::centre, VAlign::top);
+}
+
+template class Popup<Kind::points>;
+template class Popup<Kind::negpoints>;
+
+void Points::on_step() {
+  tint = st().colour;
+  Popup::on_step();
+}
+
+Points& spawn_points(Game& g, double x, double y, double pts, Colour tint) {
+  Points& p = g.world.create<Points>(x, y, kPopupDepth);
+  p.pts = pts;
+  p.tint = tint;
+  return p;
+}
+
+NegPoints& spawn_negpoints(Game& g, double x, double y, double pts, Colour tint) {
+  NegPoints& p = g.world.create<NegPoints>(x, y, kPopupDepth);
+  p.pts = pts;
+  p.tint = tint;
+  return p;
+}
+
+}  // namespace cl
