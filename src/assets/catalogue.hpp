@@ -85,6 +85,14 @@ inline constexpr int kGroupEffects = 2;
 // it to tell when a one-shot playback has ended.
 #define CL_SOUNDS(X)                          \
   X(snd_siren, kGroupEffects, 2.5, false)      \
+  X(snd_laser, kGroupEffects, 0.35, false)     \
+  X(snd_explosion, kGroupEffects, 1.2, false)  \
+  X(snd_error, kGroupEffects, 0.6, false)      \
+  X(snd_increase, kGroupEffects, 1.0, false)   \
+  X(snd_life, kGroupEffects, 1.0, false)       \
+  X(snd_bonus1, kGroupEffects, 0.8, false)     \
+  X(snd_bonus2, kGroupEffects, 1.0, false)     \
+  X(snd_button, kGroupEffects, 0.15, false)    \
   X(bgm_menu, kGroupMusic, 64.0, true)         \
   X(bgm_game90, kGroupMusic, 64.0, true)       \
   X(bgm_game95, kGroupMusic, 60.631579, true)  \

@@ -3,6 +3,13 @@
 #include "control/controller.hpp"
 #include "control/game.hpp"
 #include "effects/fades.hpp"
+#include "gameplay/enemy.hpp"
+#include "gameplay/frame.hpp"
+#include "gameplay/shooting.hpp"
+#include "gameplay/spawner.hpp"
+#include "effects/particles.hpp"
+#include "effects/popups.hpp"
+#include "effects/shake.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {
@@ -31,7 +38,28 @@ void register_kinds(World& w) {
   factory<Fade>(w);
   factory<FadeRainbow>(w);
   factory<FadeReverseEnd>(w);
+  factory<Shake>(w);
+  factory<Points>(w);
+  factory<NegPoints>(w);
+  factory<Debris>(w);
+  factory<Explosion>(w);
   factory<Caption>(w);
+  factory<Spawner>(w);
+  factory<Enemy>(w);
+  factory<Destroyer>(w);
+  factory<Bullet>(w);
+  factory<Player>(w);
+  factory<ButtonShoot1>(w);
+  factory<ButtonShoot2>(w);
+  factory<ButtonShoot3>(w);
+  factory<GridL>(w);
+  factory<GridR>(w);
+  // A block judges its bullet before the kill zone, so a bullet that meets a
+  // block on the frame it reaches the bottom still counts.
+  w.add_contact_rule(id(Kind::enemy), id(Kind::bullet));
+  w.add_contact_rule(id(Kind::enemy), id(Kind::destroyer));
+  w.add_contact_rule(id(Kind::bullet), id(Kind::destroyer));
+  w.add_contact_rule(id(Kind::bullet), id(Kind::spawner));
 }
 
 }  // namespace cl

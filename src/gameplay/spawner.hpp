@@ -21,6 +21,14 @@ class Spawner : public Object<Kind::spawner> {
   void on_step() override;
   void on_timer(int n) override;
   void on_draw(DrawList& out) override;
+
+  // Edge-to-edge distance from the spawner's box to the nearest block's box;
+  // negative when no block exists.
+  double distance_to_blocks();
+
+ private:
+  void release();
+  void advance_wave();
 };
 
 }  // namespace cl

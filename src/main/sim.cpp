@@ -1,6 +1,7 @@
 // chromalane-sim: runs the real game headless, with null audio and the
 // software renderer, for a number of frames, fed by an input script; prints
 // the shared state and writes PNG frames on request.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +17,9 @@
 
 #include "control/controller.hpp"
 #include "control/game.hpp"
+#include "gameplay/bot.hpp"
+#include "gameplay/enemy.hpp"
+#include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/script.hpp"
@@ -27,11 +31,33 @@ namespace {
 
 const char* kUsage =
     "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
-    "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]";
+    "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
+    "       [--bot right|wrong] [--png-wave N:PATH]...\n"
+    "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
+    "                     (right) or of another colour (wrong) with a key press, when a\n"
+    "                     bullet fired then would meet that block\n"
+    "  --png-wave N:PATH  write the first frame on which the spawner is in wave N and a\n"
+    "                     block is wholly on screen; an error if that never happens";
 
 [[noreturn]] void bad(const std::string& msg) {
   std::fprintf(stderr, "chromalane-sim: %s\n", msg.c_str());
   std::exit(2);
+}
+
+// A block whose whole image, turned as it is drawn, is inside the room.
+bool block_on_screen(const cl::Game& g) {
+  bool found = false;
+  for (const cl::Instance* i : g.world.snapshot()) {
+    if (i->kind() != cl::id(cl::Kind::enemy) || i->sprite == cl::spr_none) continue;
+    const cl::SpriteInfo& s = cl::sprite_info(i->sprite);
+    const double w = s.width / 2.0 * std::abs(i->xscale);
+    const double h = s.height / 2.0 * std::abs(i->yscale);
+    const double a = i->angle * 3.14159265358979323846 / 180;
+    const double hw = w * std::abs(std::cos(a)) + h * std::abs(std::sin(a));
+    const double hh = w * std::abs(std::sin(a)) + h * std::abs(std::cos(a));
+    if (i->x - hw >= 0 && i->x + hw <= cl::W && i->y - hh >= 0 && i->y + hh <= cl::H) found = true;
+  }
+  return found;
 }
 
 long long whole_arg(const std::string& flag, const std::string& v) {
@@ -66,12 +92,14 @@ int main(int argc, char** argv) {
   bool intro = false;
   std::map<long long, int> states;
   std::multimap<long long, std::string> pngs;
+  std::multimap<long long, std::string> wave_pngs;
+  std::unique_ptr<cl::Bot> bot;
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) bad(a + " needs a value\n" + kUsage);
+      if (i + 1 >= args.size()) bad(a + " needs a value");
       return args[++i];
     };
     if (a == "--frames") frames = whole_arg(a, value());
@@ -89,13 +117,26 @@ int main(int argc, char** argv) {
       if (colon == std::string::npos || colon + 1 >= v.size())
         bad("--png needs FRAME:PATH, got '" + v + "'");
       pngs.emplace(whole_arg(a, v.substr(0, colon)), v.substr(colon + 1));
+    } else if (a == "--png-wave") {
+      const std::string& v = value();
+      const auto colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 >= v.size())
+        bad("--png-wave needs N:PATH, got '" + v + "'");
+      const long long wave = whole_arg(a, v.substr(0, colon));
+      if (wave < 1) bad("--png-wave needs a wave of 1 or more, got '" + v + "'");
+      wave_pngs.emplace(wave, v.substr(colon + 1));
+    } else if (a == "--bot") {
+      const std::string& v = value();
+      if (v == "right") bot = std::make_unique<cl::Bot>(cl::Bot::Aim::right);
+      else if (v == "wrong") bot = std::make_unique<cl::Bot>(cl::Bot::Aim::wrong);
+      else bad("--bot must be right or wrong, got '" + v + "'");
     } else if (a == "--intro") intro = true;
     else if (a == "--help" || a == "-h") {
       std::puts(kUsage);
       return 0;
-    } else bad("unknown argument '" + a + "'\n" + kUsage);
+    } else bad("unknown argument '" + a + "' (see --help)");
   }
-  if (frames < 0) bad(std::string("--frames is required\n") + kUsage);
+  if (frames < 0) bad("--frames N is required (see --help)");
 
   cl::Script script;
   if (!input_file.empty()) {
@@ -117,7 +158,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<cl::OffscreenCanvas> canvas;
   try {
-    if (!pngs.empty()) canvas = std::make_unique<cl::OffscreenCanvas>(int(cl::W), int(cl::H), cl::asset_dir());
+    if (!pngs.empty() || !wave_pngs.empty()) canvas = std::make_unique<cl::OffscreenCanvas>(int(cl::W), int(cl::H), cl::asset_dir());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "chromalane-sim: %s\n", e.what());
     return 1;
@@ -131,18 +172,31 @@ int main(int argc, char** argv) {
   for (long long f = 1; f <= frames; ++f) {
     system.clock = seed + (unsigned long long)(f * 1000 / 60);
     if (cl::feed_script(script, f, game.input, cursor)) cl::press_play(game);
+    if (bot) bot->before_frame(game);
     game.tick();
     if (states.count(f)) print_state(game, f);
+    std::vector<std::string> due;
     auto [lo, hi] = pngs.equal_range(f);
-    if (lo != hi) {
+    for (auto it = lo; it != hi; ++it) due.push_back(it->second);
+    if (!wave_pngs.empty()) {
+      if (const cl::Spawner* sp = game.world.first<cl::Spawner>(); sp && block_on_screen(game)) {
+        auto [wlo, whi] = wave_pngs.equal_range((long long)sp->wave);
+        for (auto it = wlo; it != whi; ++it) due.push_back(it->second);
+        wave_pngs.erase(wlo, whi);
+      }
+    }
+    if (!due.empty()) {
       canvas->draw(game.draw, game.world.view_x, game.world.view_y);
-      for (auto it = lo; it != hi; ++it)
-        if (!canvas->save_png(it->second)) {
-          std::fprintf(stderr, "chromalane-sim: cannot write '%s'\n", it->second.c_str());
+      for (const std::string& path : due)
+        if (!canvas->save_png(path)) {
+          std::fprintf(stderr, "chromalane-sim: cannot write '%s'\n", path.c_str());
           return 1;
         }
     }
     if (system.quit_called) break;
   }
-  return 0;
+  for (const auto& [wave, path] : wave_pngs)
+    std::fprintf(stderr, "chromalane-sim: wave %lld was not shown with a whole block on screen; '%s' not written\n",
+                 wave, path.c_str());
+  return wave_pngs.empty() ? 0 : 1;
 }

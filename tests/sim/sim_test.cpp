@@ -17,13 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct SimRun {
   int status;
   std::string out;
 };
 
 // Runs the runner with the arguments (no shell: each is one argv entry).
-Run sim(std::vector<std::string> args) {
+SimRun sim(std::vector<std::string> args) {
   int out_pipe[2];
   if (pipe(out_pipe) != 0) return {-1, ""};
   const pid_t pid = fork();
@@ -82,7 +82,7 @@ TEST(Sim, BadArgumentsGiveOneLineAndStatusTwo) {
       {"--frames", "10", "--input", "/nonexistent/script.txt"},
   };
   for (const auto& args : cases) {
-    const Run r = sim(args);
+    const SimRun r = sim(args);
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_EQ(r.out.rfind("chromalane-sim: ", 0), 0u) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
@@ -92,7 +92,7 @@ TEST(Sim, BadArgumentsGiveOneLineAndStatusTwo) {
 TEST(Sim, ABadInputLineIsNamed) {
   const fs::path d = temp_dir("badinput");
   std::ofstream(d / "in.txt") << "10 tap 5 5\n12 fly 1 2\n";
-  const Run r = sim({"--frames", "20", "--input", (d / "in.txt").string()});
+  const SimRun r = sim({"--frames", "20", "--input", (d / "in.txt").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
   fs::remove_all(d);
@@ -101,7 +101,7 @@ TEST(Sim, ABadInputLineIsNamed) {
 TEST(Sim, PrintsTheStateAndWritesAPng) {
   const fs::path d = temp_dir("state");
   const fs::path png = d / "out.png";
-  const Run r = sim({"--frames", "120", "--state", "120", "--state", "0", "--png",
+  const SimRun r = sim({"--frames", "120", "--state", "120", "--state", "0", "--png",
                      "120:" + png.string()});
   ASSERT_EQ(r.status, 0) << r.out;
   auto s = parse_state(r.out, "120");
@@ -125,14 +125,18 @@ TEST(Sim, ScriptedGameStartAndPause) {
   const fs::path d = temp_dir("script");
   // The game starts on frame 50; Esc pauses it on frame 200.
   std::ofstream(d / "in.txt") << "50 start\n200 key 27\n";
-  const Run r = sim({"--frames", "240", "--input", (d / "in.txt").string(), "--state", "100",
-                     "--state", "141", "--state", "240"});
+  const SimRun r = sim({"--frames", "240", "--input", (d / "in.txt").string(), "--state", "100",
+                     "--state", "141", "--state", "220", "--state", "240"});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(parse_state(r.out, "100")["play"], "1");
   EXPECT_EQ(parse_state(r.out, "141")["lives"], "3") << "timer 4 fires 90 frames after the start";
+  auto paused = parse_state(r.out, "220");
+  EXPECT_EQ(paused["pause"], "1");
+  EXPECT_EQ(paused["bckspc_allow"], "0");
+  // The controller is never frozen: its timer 6 fires during the pause.
   auto end = parse_state(r.out, "240");
   EXPECT_EQ(end["pause"], "1");
-  EXPECT_EQ(end["bckspc_allow"], "0") << "timer 6 had not fired yet when paused at frame 200";
+  EXPECT_EQ(end["bckspc_allow"], "1");
   fs::remove_all(d);
 }
 
@@ -140,7 +144,7 @@ TEST(Sim, SettingsFolderIsReadAndWritten) {
   const fs::path d = temp_dir("settings");
   std::ofstream(d / "settings.ini") << "[mydata]\nglobal.glintras=7\nglobal.language=2\n";
   std::ofstream(d / "in.txt") << "40 start\n60 key 27\n";
-  const Run r = sim({"--frames", "80", "--settings", d.string(), "--input",
+  const SimRun r = sim({"--frames", "80", "--settings", d.string(), "--input",
                      (d / "in.txt").string(), "--state", "80"});
   ASSERT_EQ(r.status, 0) << r.out;
   auto s = parse_state(r.out, "80");

@@ -1,0 +1,133 @@
+#include "gameplay/shooting.hpp"
+
+#include "control/controller.hpp"
+#include "gameplay/skin.hpp"
+#include "platform/real.hpp"
+#include "screens/widgets.hpp"
+
+namespace cl {
+
+// ---- shoot buttons -----------------------------------------------------------
+
+void ShootButtonBase::setup(const ShootButtonSpec& spec) {
+  const GameState& s = game_of(*this).state;
+  p = id(Kind::player);
+  frame = 0;
+  frame_speed = 0;
+  tint = clr = spec.clr;
+  alpha = 0;
+  xscale = yscale = 1.5;
+  sprite = spr_button_shoot;  // the button's own image sets the spacing
+  sw = 1.5 * sprite_width();
+  x = W / 2 + spec.slot * sw;
+  y = H - 300;
+  rh = H;
+  vspd = 0;
+  key1_ = spec.key1;
+  key2_ = spec.key2;
+  skin(*this);
+  if (req(s.skin, 13) && req(s.sbuy13, 1)) sprite = spr_button;
+}
+
+void ShootButtonBase::fire() {
+  Game& g = game_of(*this);
+  if (!g.world.exists(p)) return;
+  Bullet& b = g.world.create<Bullet>(W / 2, rh, depth + 1);
+  b.x = W / 2;
+  b.tint = clr;
+  g.audio.play(snd_laser, 0, false);
+}
+
+void ShootButtonBase::on_step() {
+  Game& g = game_of(*this);
+  // Every finger that went down on this button this frame fires once.
+  if (req(g.state.gameover, 0)) {
+    for (int d = 0; d < Input::kDevices; ++d) {
+      const Input::Device& dev = g.input.device(d);
+      if (dev.pressed && g.world.instance_at(dev.x, dev.y) == this) fire();
+    }
+  }
+  xscale = yscale = 1.5;
+  alpha_buttonsgame(*this);
+  gameover(*this, vspd);
+}
+
+void ShootButtonBase::on_pointer_press(int device) {
+  // The desktop's own mouse press, on top of the polling: one click, two shots.
+  const Game& g = game_of(*this);
+  if (req(g.state.gameover, 0) && device == 0 && g.system.platform() == Platform::desktop)
+    fire();
+}
+
+void ShootButtonBase::on_key_press(int code) {
+  if (req(game_of(*this).state.gameover, 0) && (code == key1_ || code == key2_)) fire();
+}
+
+void ShootButtonBase::on_draw(DrawList& out) {
+  Game& g = game_of(*this);
+  const GameState& s = g.state;
+  out.sprite(spr_button_circle, 0, x, y, 1.5, 1.5, 0, s.colour, alpha);
+  if (!(req(s.skin, 13) && req(s.sbuy13, 1)))
+    out.sprite(sprite, frame, x, y, 0.75, -0.75, 0, clr, alpha);  // upside down
+  else
+    out.sprite(sprite, frame, x, y, 1.5, 1.5, 0, clr, alpha);
+  colourblind(g, out);
+}
+
+// ---- bullets ---------------------------------------------------------------------
+
+void Bullet::on_create() {
+  sprite = spr_bullet;
+  xscale = 1.35;
+  yscale = 1;
+  alpha = 1;
+  speed = kSpeed;
+  direction = 90;
+}
+
+void Bullet::on_step() {
+  direction = 90;
+  x = W / 2;
+  alpha -= 0.005;
+  if (rlt(alpha, 0)) destroy();
+}
+
+void Bullet::on_contact(Instance& other) {
+  // Blocks judge their own contacts; the kill zone and the spawner just stop
+  // the bullet.
+  if (other.kind() == id(Kind::destroyer) || other.kind() == id(Kind::spawner)) destroy();
+}
+
+void Bullet::on_draw(DrawList& out) {
+  out.sprite(sprite, frame, x, y, xscale, yscale, angle, tint, alpha);
+  constexpr double kTrail[4] = {0.35, 0.25, 0.15, 0.1};
+  for (int k = 1; k <= 4; ++k)
+    out.sprite(sprite, frame, x, y + yscale * k, xscale, yscale, angle, tint, kTrail[k - 1]);
+}
+
+// ---- the cannon ------------------------------------------------------------------
+
+void Player::on_create() {
+  sprite = spr_player;
+  alpha = 0;
+  frame_speed = 0;
+  angle = 90;
+  x = W / 2;
+  y = H + sprite_height();
+}
+
+void Player::on_step() {
+  const GameState& s = st();
+  if (req(s.play, 0)) {
+    if (rlt(alpha, 1)) alpha += 0.04;
+    frame_speed = 0;
+  } else if (req(s.play, 1)) {
+    frame_speed = 10;
+  }
+}
+
+void Player::on_draw(DrawList& out) {
+  out.sprite(sprite, frame, x, y, xscale, xscale, 90, st().colour, alpha);
+}
+
+}  // namespace cl

@@ -1,0 +1,76 @@
+#pragma once
+// The shooting controls: the three shoot buttons, the bullets they fire and
+// the cannon below the bottom edge.
+#include "control/game.hpp"
+#include "platform/input.hpp"
+
+namespace cl {
+
+// What tells the three shoot buttons apart.
+struct ShootButtonSpec {
+  Colour clr;
+  int slot;  // -1 left of the lane, 0 on it, 1 right of it, in steps of sw
+  int key1, key2;
+};
+
+class ShootButtonBase : public Instance {
+ public:
+  KindId p = id(Kind::player);  // the cannon; nothing is fired without it
+  Colour clr = c_white;
+  double sw = 0;   // spacing of the row: the own image's width at scale 1.5, times 1.5
+  double rh = H;   // where the bullets start
+  double vspd = 0; // read by the game-over fade
+
+  void on_step() override;
+  void on_pointer_press(int device) override;
+  void on_key_press(int code) override;
+  void on_draw(DrawList& out) override;
+
+ protected:
+  // The creation steps shared by the three buttons.
+  void setup(const ShootButtonSpec& spec);
+
+ private:
+  // Every way of firing ends here: a bullet of the button's colour from the
+  // bottom centre, if the cannon exists.
+  void fire();
+  int key1_ = 0, key2_ = 0;
+};
+
+template <Kind K>
+class ShootButton : public Object<K, ShootButtonBase> {
+ public:
+  void on_create() override { this->setup(spec()); }
+  static ShootButtonSpec spec();
+};
+
+// Green on the left (A, Left), red in the middle (S, Down), blue on the right
+// (D, Right).
+using ButtonShoot1 = ShootButton<Kind::button_shoot_1>;
+using ButtonShoot2 = ShootButton<Kind::button_shoot_2>;
+using ButtonShoot3 = ShootButton<Kind::button_shoot_3>;
+
+template <>
+inline ShootButtonSpec ButtonShoot1::spec() { return {c_green, -1, key::a, key::left}; }
+template <>
+inline ShootButtonSpec ButtonShoot2::spec() { return {c_red, 0, key::s, key::down}; }
+template <>
+inline ShootButtonSpec ButtonShoot3::spec() { return {c_blue, 1, key::d, key::right}; }
+
+class Bullet : public Object<Kind::bullet> {
+ public:
+  static constexpr double kSpeed = 120;
+  void on_create() override;
+  void on_step() override;
+  void on_contact(Instance& other) override;
+  void on_draw(DrawList& out) override;
+};
+
+class Player : public Object<Kind::player> {
+ public:
+  void on_create() override;
+  void on_step() override;
+  void on_draw(DrawList& out) override;
+};
+
+}  // namespace cl

@@ -1,0 +1,131 @@
+// The headless runner's bot and wave screenshots, run as the real binary.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SimRun {
+  int status;
+  std::string out;
+};
+
+// Runs the runner with the arguments, each one argv entry (no shell).
+SimRun sim(std::vector<std::string> args) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, ""};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    std::string exe = CL_SIM;
+    std::vector<char*> argv{exe.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  std::array<char, 4096> buf;
+  ssize_t n;
+  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::map<std::string, std::string> last_state(const std::string& text) {
+  std::map<std::string, std::string> kv;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("frame=", 0) == 0) kv.clear();
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return kv;
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("cl_gameplay_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    start = (dir / "start.txt").string();
+    std::ofstream(start) << "1 start\n";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string start;
+};
+
+TEST_F(Runner, TheWrongBotLosesTheGame) {
+  const SimRun r = sim({"--frames", "2000", "--input", start, "--bot", "wrong", "--state", "2000"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto s = last_state(r.out);
+  EXPECT_EQ(s["gameover"], "1");
+  EXPECT_EQ(s["lives"], "0");
+  EXPECT_EQ(s["gamescore"], "0");
+}
+
+TEST_F(Runner, TheRightBotKeepsEveryLifeAndScores) {
+  const SimRun r = sim({"--frames", "4000", "--input", start, "--bot", "right", "--state", "4000"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto s = last_state(r.out);
+  EXPECT_EQ(s["gameover"], "0");
+  EXPECT_EQ(s["lives"], "5");
+  EXPECT_GT(std::stod(s["gamescore"]), 500);
+  EXPECT_EQ(s["count.spawner"], "1");
+}
+
+TEST_F(Runner, WritesTheFirstFrameOfAWaveWithAWholeBlock) {
+  const fs::path png = dir / "wave2.png";
+  const SimRun r = sim({"--frames", "3000", "--input", start, "--bot", "right", "--png-wave",
+                     "2:" + png.string()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::ifstream f(png, std::ios::binary);
+  ASSERT_TRUE(f.good());
+  char magic[8] = {};
+  f.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST_F(Runner, AWaveNeverReachedIsAnError) {
+  const fs::path png = dir / "wave9.png";
+  const SimRun r = sim({"--frames", "300", "--input", start, "--png-wave", "9:" + png.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("wave 9"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(Runner, BadBotAndWaveArgumentsAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames", "10", "--bot", "left"},
+      {"--frames", "10", "--bot"},
+      {"--frames", "10", "--png-wave", "3"},
+      {"--frames", "10", "--png-wave", "0:x.png"},
+      {"--frames", "10", "--png-wave", "two:x.png"},
+  };
+  for (const auto& c : cases) {
+    const SimRun r = sim(c);
+    EXPECT_EQ(r.status, 2) << c.back() << ": " << r.out;
+    EXPECT_NE(r.out.find("chromalane-sim:"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
