@@ -30,7 +30,7 @@ namespace cl {
   X(spr_button_circle, 160, 160, 1, 80, 80, 0, 0, 160, 160, 0.0)          \
   X(spr_button, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)                 \
   X(spr_bullet, 24, 96, 1, 12, 48, 0, 0, 24, 96, 0.0)                     \
-  X(spr_player, 256, 160, 8, 128, 80, 0, 0, 256, 160, 0.05)               \
+  X(spr_player, 256, 160, 8, 0, 80, 0, 0, 256, 160, 0.05)               \
   X(spr_grid, 256, 512, 16, 128, 256, 0, 0, 256, 512, 1.0)                \
   X(spr_glow, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                       \
   X(spr_live, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                       \
@@ -61,7 +61,7 @@ struct SpriteInfo {
   X(fnt_score_menu, "LeagueSpartan-SemiBold.otf", 48)      \
   X(fnt_title_small, "BebasNeue-Regular.otf", 120)         \
   X(fnt_title_big, "BebasNeue-Bold.otf", 220)              \
-  X(fnt_text_points, "BebasNeue-Regular.otf", 64)
+  X(fnt_text_points, "BebasNeue-Regular.otf", 44)
 
 enum FontId : std::uint16_t {
 #define CL_X(name, ...) name,
