@@ -1,0 +1,31 @@
+#include "gameover/glintra.hpp"
+
+#include "platform/real.hpp"
+
+namespace cl {
+
+void Glintra::on_create() {
+  sprite = spr_glintra;
+  xscale = yscale = 1.5;
+  alpha = 1;
+  vspd = 7.5;
+  st().glintras += 1;
+  game().audio.play(snd_glintra, 0, false);
+}
+
+void Glintra::on_step() {
+  tint = st().colour;
+  y -= vspd;
+  alpha -= vspd / 200;
+  if (rlt(alpha, 0)) destroy();
+}
+
+void Glintra::on_draw(DrawList& out) {
+  // "+1" to the left of the gem and a little above its middle; the gem
+  // keeps its own colours.
+  out.text(fnt_menu, "+1", x - 0.8 * sprite_width(), y - (sprite_height() / 4 + 7.5), tint, alpha,
+           1, 1, 0, HAlign::centre, VAlign::middle);
+  out.sprite(sprite, frame, x, y, xscale, yscale, angle, c_white, alpha);
+}
+
+}  // namespace cl
