@@ -1,0 +1,65 @@
+#include "control/config.hpp"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/storage.hpp"
+
+namespace cl {
+
+Config parse_config(const std::string& text) {
+  const IniData ini = parse_ini(text);
+  Config c;
+  auto take = [&](const char* section, const char* key, std::string& into) {
+    auto s = ini.find(section);
+    if (s == ini.end()) return;
+    auto k = s->second.find(key);
+    if (k != s->second.end()) into = k->second;
+  };
+  take("ads", "provider", c.ads_provider);
+  take("ads", "app_id", c.app_id);
+  take("ads", "banner_id", c.banner_id);
+  take("ads", "interstitial_id", c.interstitial_id);
+  take("ads", "rewarded_id", c.rewarded_id);
+  take("store", "page", c.store_page);
+  return c;
+}
+
+Config load_config(const std::string& folder, std::string* problem) {
+  if (folder.empty()) return Config{};
+  const std::filesystem::path path = std::filesystem::path(folder) / kConfigFile;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (problem) *problem = "cannot read " + path.string() + "; advertising off and no store page";
+    return Config{};
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_config(text.str());
+}
+
+bool is_http_address(const std::string& address) {
+  auto starts = [&](const char* prefix) {
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    if (address.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
+    return true;
+  };
+  std::size_t host_begin = 0;
+  if (starts("https://")) host_begin = 8;
+  else if (starts("http://")) host_begin = 7;
+  else return false;
+  for (char ch : address) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u <= 0x20 || u == 0x7f) return false;
+  }
+  const std::size_t host_end = address.find_first_of("/?#", host_begin);
+  const std::string host =
+      address.substr(host_begin, host_end == std::string::npos ? std::string::npos : host_end - host_begin);
+  return !host.empty() && host.front() != '@' && host.front() != ':';
+}
+
+}  // namespace cl

@@ -1,0 +1,246 @@
+// The pause button of a game: pause, the 3-2-1 countdown and the resume four
+// seconds after the press, and its place above the red shoot button, whose
+// ring it must never cover.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "gameplay/shooting.hpp"
+#include "menu/menu.hpp"
+
+namespace cl::test {
+namespace {
+
+// Starts a game from the menu and runs until the pause button has faded in.
+void start_play(MenuGame& h) {
+  h.to_menu();
+  h.run(60);
+  press_play(h.g());
+  ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::button_pause_small)); }, 200), 0);
+  h.run(60);
+}
+
+// The number the countdown draws this frame, or 0 when it draws none.
+int countdown_shown(MenuGame& h) {
+  int shown = 0;
+  for (const DrawCommand& c : texts(h.g(), fnt_title_big)) {
+    EXPECT_DOUBLE_EQ(c.x, W / 2);
+    EXPECT_DOUBLE_EQ(c.y, H / 2 + 250);
+    EXPECT_EQ(c.colour, h.s().colour);
+    shown = std::stoi(c.text);
+  }
+  return shown;
+}
+
+class PauseButton : public ::testing::Test {
+ protected:
+  MenuGame h{Platform::android};
+  ButtonPauseSmall* pause = nullptr;
+  double px = 0, py = 0;  // the middle of its hit area
+  void SetUp() override {
+    start_play(h);
+    pause = h.get<ButtonPauseSmall>();
+    ASSERT_NE(pause, nullptr);
+    const Box b = h.w().bounding_box(*pause);
+    px = (b.left + b.right) / 2;
+    py = (b.top + b.bottom) / 2;
+  }
+  // Presses over the button, then releases on the next frame, which is the
+  // frame this returns after.
+  void press_and_release() {
+    h.in().press(0, px, py);
+    h.tick();
+    h.in().release(0, px, py);
+    h.tick();
+  }
+};
+
+TEST_F(PauseButton, APressPausesAndShowsThePlayFrame) {
+  EXPECT_EQ(pause->frame, 0);
+  EXPECT_NEAR(pause->alpha, 1, 1e-9);
+  press_and_release();
+  EXPECT_EQ(h.s().pause, 1);
+  EXPECT_EQ(pause->frame, 1);
+  EXPECT_EQ(h.audio.plays_of(snd_button), 1);
+  h.tick();
+  EXPECT_TRUE(h.w().first(id(Kind::spawner))->frozen());
+  EXPECT_FALSE(pause->frozen());
+}
+
+// 3, 2 and 1 for one second each from the frame of the press, nothing in the
+// fourth second, and play resumes four seconds after the press.
+TEST_F(PauseButton, CountsDownThreeTwoOneAndResumesAtFourSeconds) {
+  press_and_release();
+  h.run(30);
+  press_and_release();  // the resume press
+  std::vector<int> shown{countdown_shown(h)};
+  for (int f = 1; f < 240; ++f) {
+    h.tick();
+    ASSERT_EQ(h.s().pause, 1) << "resumed early, " << f << " frames after the press";
+    shown.push_back(countdown_shown(h));
+  }
+  for (int f = 0; f < 240; ++f) {
+    const int expected = f < 60 ? 3 : f < 120 ? 2 : f < 180 ? 1 : 0;
+    ASSERT_EQ(shown[f], expected) << f << " frames after the press";
+  }
+  h.tick();
+  EXPECT_EQ(h.s().pause, 0);
+  EXPECT_EQ(pause->unpause, 0);
+  EXPECT_EQ(pause->pressed, 0);
+  h.tick();
+  EXPECT_FALSE(h.w().first(id(Kind::spawner))->frozen());
+  EXPECT_EQ(pause->frame, 0);
+}
+
+TEST_F(PauseButton, AReleaseDuringTheCountdownIsIgnored) {
+  press_and_release();
+  h.run(10);
+  press_and_release();
+  const int sounds = h.audio.plays_of(snd_button);
+  h.run(98);
+  press_and_release();  // 100 frames into the countdown
+  EXPECT_EQ(h.audio.plays_of(snd_button), sounds);
+  EXPECT_EQ(countdown_shown(h), 2);
+  h.run(239 - 100);
+  EXPECT_EQ(h.s().pause, 1);
+  h.tick();
+  EXPECT_EQ(h.s().pause, 0);
+}
+
+// Esc pauses too; the button then resumes the game the same way.
+TEST_F(PauseButton, ResumesAGamePausedWithEsc) {
+  h.key(key::escape);
+  ASSERT_EQ(h.s().pause, 1);
+  press_and_release();
+  h.run(239);
+  EXPECT_EQ(h.s().pause, 1);
+  h.tick();
+  EXPECT_EQ(h.s().pause, 0);
+}
+
+// At the game over it fades out with the play objects and is gone on the
+// 41st frame.
+TEST_F(PauseButton, FadesOutAtTheGameOver) {
+  h.s().gameover = 1;
+  const Handle b = pause->handle();
+  h.run(40);
+  ASSERT_NE(h.w().get(b), nullptr);
+  h.tick();
+  EXPECT_EQ(h.w().get(b), nullptr);
+}
+
+// ---- its place above the red shoot button -----------------------------------------
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  int alpha(int x, int y) const { return rgba[(std::size_t(y) * width + x) * 4 + 3]; }
+};
+
+Image load(SpriteId s) {
+  const std::string path = std::string(CL_ASSET_DIR) + "/sprites/" + sprite_info(s).name + ".png";
+  Image img;
+  int n = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 4);
+  if (!data) {
+    ADD_FAILURE() << "cannot read " << path;
+    return img;
+  }
+  img.rgba.assign(data, data + std::size_t(img.width) * img.height * 4);
+  stbi_image_free(data);
+  return img;
+}
+
+struct Pixel {
+  double x, y;
+};
+
+// Room positions of the pixels of frame 0 that show (alpha of a quarter or
+// more) when the sprite is drawn at (x, y) at the given scale.
+std::vector<Pixel> visible(SpriteId s, double x, double y, double scale) {
+  const Image img = load(s);
+  const SpriteInfo& info = sprite_info(s);
+  std::vector<Pixel> out;
+  for (int py = 0; py < info.height && !img.rgba.empty(); ++py)
+    for (int px = 0; px < info.width; ++px)
+      if (img.alpha(px, py) >= 64)
+        out.push_back({x + (px + 0.5 - info.xorigin) * scale, y + (py + 0.5 - info.yorigin) * scale});
+  return out;
+}
+
+class PausePlace : public PauseButton {
+ protected:
+  Instance* red = nullptr;
+  void SetUp() override {
+    PauseButton::SetUp();
+    // Nothing else in the way: no block, no bullet, no debris.
+    h.w().destroy_all(id(Kind::spawner));
+    h.w().destroy_all(id(Kind::enemy));
+    h.run(60);
+    red = h.w().first(id(Kind::button_shoot_2));
+    ASSERT_NE(red, nullptr);
+  }
+};
+
+// Every pixel of the red button's ring answers the red button, never the
+// pause button in front of it.
+TEST_F(PausePlace, TheRedButtonsRingIsTheRedButtonsEverywhere) {
+  const std::vector<Pixel> ring = visible(spr_button_circle, red->x, red->y, 1.5);
+  ASSERT_GT(ring.size(), 1000u);
+  for (const Pixel& p : ring) {
+    const Instance* at = h.w().instance_at(p.x, p.y);
+    ASSERT_NE(at, pause) << "the pause button covers the ring at " << p.x << ", " << p.y;
+    ASSERT_EQ(at, red) << "at " << p.x << ", " << p.y;
+  }
+  // The hit areas do not overlap, and the pause icon is drawn clear of the
+  // ring.
+  const Box pb = h.w().bounding_box(*pause), rb = h.w().bounding_box(*red);
+  EXPECT_LE(pb.bottom, rb.top);
+  double ring_top = H, icon_bottom = 0;
+  for (const Pixel& p : ring) ring_top = std::min(ring_top, p.y);
+  for (const Pixel& p : visible(spr_button_pause, pause->x, pause->y, 1)) icon_bottom = std::max(icon_bottom, p.y);
+  EXPECT_LT(icon_bottom + 8, ring_top);
+  // Still a large target: at least 120 room pixels each way.
+  EXPECT_GE(pb.right - pb.left, 120);
+  EXPECT_GE(pb.bottom - pb.top, 120);
+}
+
+// On a phone the red button fires on the top of its ring, and the pause
+// button pauses without firing.
+TEST_F(PausePlace, ATapOnTheRingsTopFiresAndATapOnThePauseButtonDoesNot) {
+  const std::vector<Pixel> ring = visible(spr_button_circle, red->x, red->y, 1.5);
+  const Pixel top = *std::min_element(ring.begin(), ring.end(), [](const Pixel& a, const Pixel& b) { return a.y < b.y; });
+  auto bullets = [&] { return h.count(Kind::bullet); };
+  h.in().press(1, top.x, top.y);
+  h.tick();
+  EXPECT_EQ(bullets(), 1);
+  h.in().release(1, top.x, top.y);
+  h.tick();
+  EXPECT_EQ(h.s().pause, 0);
+  h.w().destroy_all(id(Kind::bullet));
+  h.tick();
+
+  h.in().press(1, px, py);
+  h.tick();
+  EXPECT_EQ(bullets(), 0);
+  h.in().release(1, px, py);
+  h.tick();
+  EXPECT_EQ(h.s().pause, 1);
+  EXPECT_EQ(bullets(), 0);
+}
+
+}  // namespace
+}  // namespace cl::test
