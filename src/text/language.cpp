@@ -39,6 +39,15 @@ constexpr ToggleText kToggles[] = {
     {Kind::button_vibration_small, "Vibration OFF", "Vibration ON"},
 };
 
+constexpr const char* kHardcore = "Hardcore Mode";
+
+// The whole number from lo to hi that v equals, or -1.
+int whole_in(double v, int lo, int hi) {
+  for (int k = lo; k <= hi; ++k)
+    if (req(v, k)) return k;
+  return -1;
+}
+
 template <class F>
 void each_control(World& w, Kind k, F&& f) {
   w.each(id(k), [&](Instance& i) {
@@ -50,40 +59,41 @@ void each_control(World& w, Kind k, F&& f) {
 
 void language(Game& g, Labels& caller) {
   if (!g.in_menu_room()) return;
-  const double lang = g.state.language;
-  int index = -1;
-  for (int k = 0; k < 6; ++k)
-    if (req(lang, k)) index = k;
-  if (index < 0) return;
+  const int index = whole_in(g.state.language, 0, 5);
+  if (index < 0) return;  // no such language: every caption stays as created
 
   const Row& row = kMenu[std::size_t(index)];
   each_control(g.world, Kind::button_start, [&](ControlBase& c) { c.str = row.play; });
   caller.scr = row.scr;
   caller.lstscr = row.lstscr;
 
-  if (index != 0) return;  // the store and toggle captions exist in English only
-
+  // The store button's caption has English words only; every language shows
+  // them. Its mode header and the toggles' pop-up texts are English only:
+  // elsewhere they keep the single space they are created with.
+  const bool english = index == 0;
   const GameState& s = g.state;
   each_control(g.world, Kind::button_buy, [&](ControlBase& c) {
     // The skin in the store's centre slot is the current skin.
-    const int centre = int(s.skin);
-    if (centre >= 1 && centre <= 12 && s.sbuy_of(centre) != 1) {
+    const int centre = whole_in(s.skin, 0, 13);
+    if (centre >= 1 && centre <= 12 && !req(s.sbuy_of(centre), 1)) {
       c.str = "Buy";
-      c.str2 = " ";
-    } else if (centre == 13 && s.sbuy13 == 0) {
+      if (english) c.str2 = " ";
+    } else if (centre == 13 && req(s.sbuy13, 0)) {
       c.str = "Locked";
-      c.str2 = "Hardcore Mode";
-    } else if (centre == 13 && s.sbuy13 == 1) {
+      if (english) c.str2 = kHardcore;
+    } else if (centre == 13 && req(s.sbuy13, 1)) {
       c.str = "Random";
-      c.str2 = "Hardcore Mode";
+      if (english) c.str2 = kHardcore;
     } else {
       c.str = "Selected";
     }
   });
+  if (!english) return;
+
   for (const ToggleText& t : kToggles) {
     each_control(g.world, t.kind, [&](ControlBase& c) {
-      if (c.frame == 0) c.pts = t.off;
-      else if (c.frame == 1) c.pts = t.on;
+      if (req(c.frame, 0)) c.pts = t.off;
+      else if (req(c.frame, 1)) c.pts = t.on;
     });
   }
 }
