@@ -37,7 +37,20 @@ namespace cl {
   X(spr_destroyer, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                  \
   X(spr_spawner, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                    \
   X(spr_explosion, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                  \
-  X(spr_debris, 16, 16, 1, 8, 8, 0, 0, 16, 16, 0.0)
+  X(spr_title, 560, 160, 1, 280, 80, 0, 0, 560, 160, 0.0)                 \
+  X(spr_title2, 560, 100, 1, 280, 50, 0, 0, 560, 100, 0.0)                \
+  X(spr_synthwave_sun, 640, 640, 1, 320, 320, 0, 0, 640, 640, 0.0)        \
+  X(spr_title_scr, 64, 16, 1, 32, 8, 0, 0, 64, 16, 0.0)                   \
+  X(spr_button_start, 480, 160, 1, 240, 160, 0, 0, 480, 160, 0.0)         \
+  X(spr_button_music, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)               \
+  X(spr_button_sound, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)               \
+  X(spr_button_vibration, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)           \
+  X(spr_button_colourblind, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)         \
+  X(spr_button_rate, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)                \
+  X(spr_button_quit, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)                \
+  X(spr_button_pause, 128, 128, 2, 64, 152, 0, 0, 128, 124, 0.0)          \
+  X(spr_debris, 16, 16, 1, 8, 8, 0, 0, 16, 16, 0.0)                       \
+  X(spr_glintra, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)
 
 enum SpriteId : std::uint16_t {
   spr_none = 0,
@@ -93,6 +106,20 @@ inline constexpr int kGroupEffects = 2;
   X(snd_bonus1, kGroupEffects, 0.8, false)     \
   X(snd_bonus2, kGroupEffects, 1.0, false)     \
   X(snd_button, kGroupEffects, 0.15, false)    \
+  X(snd_title, kGroupEffects, 3.0, false)      \
+  X(snd_glintra, kGroupEffects, 0.5, false)    \
+  X(snd_tick, kGroupEffects, 0.08, false)      \
+  X(snd_rating0, kGroupEffects, 1.75, false)   \
+  X(snd_rating1, kGroupEffects, 1.5, false)    \
+  X(snd_rating2, kGroupEffects, 1.5, false)    \
+  X(snd_rating3, kGroupEffects, 1.0, false)    \
+  X(snd_rating4, kGroupEffects, 1.0, false)    \
+  X(snd_rating5, kGroupEffects, 1.05, false)   \
+  X(snd_rating6, kGroupEffects, 1.45, false)   \
+  X(snd_rating7, kGroupEffects, 1.4, false)    \
+  X(snd_rating8, kGroupEffects, 1.4, false)    \
+  X(snd_rating9, kGroupEffects, 1.55, false)   \
+  X(snd_rating10, kGroupEffects, 2.4, false)   \
   X(bgm_menu, kGroupMusic, 64.0, true)         \
   X(bgm_game90, kGroupMusic, 64.0, true)       \
   X(bgm_game95, kGroupMusic, 60.631579, true)  \

@@ -1,6 +1,9 @@
 #include "control/controller.hpp"
 
+#include <cmath>
+
 #include "audio/music.hpp"
+#include "control/hud.hpp"
 #include "control/settings.hpp"
 #include "effects/fades.hpp"
 #include "platform/real.hpp"
@@ -48,6 +51,7 @@ void buttons(Game& g, double x, double y) {
   g.create_if_missing(Kind::button_currency, x, y, 1);
   g.create_if_missing(Kind::button_rate_small, x, y, 1);
   g.create_if_missing(Kind::button_colourblind_small, x, y, 1);
+  if (g.system.platform() == Platform::desktop) g.create_if_missing(Kind::button_quit_small, x, y, 1);
 }
 
 void destroybuttons(Game& g) {
@@ -105,7 +109,7 @@ void Controller::on_create() {
   shadscore = alphascore = 0;
   depth = -10;
 
-  g.system.set_cursor(-1);
+  g.system.set_cursor(kHiddenCursor);
   g.system.disable_double_tap_right_click();
   set_timer(0, 30);
   if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, 0);
@@ -178,8 +182,8 @@ void Controller::on_step() {
   World& w = g.world;
 
   // 1. The window's cursor.
-  g.system.set_cursor(g.system.platform() == Platform::desktop && g.in_menu_room() ? 54 : -1);
-  cursor_frame += cursor_speed;
+  update_system_cursor(g);
+  cursor_frame = std::fmod(cursor_frame + cursor_speed, sprite_info(spr_cursor).frames);
 
   // 2. Score-line fade.
   alpha_score(g, *this);
@@ -237,7 +241,10 @@ void Controller::on_step() {
 
 void Controller::on_key_release(int code) {
   if (code == key::escape || code == key::back) escape_or_back(code);
+  if (code == key::printscreen) screenshot_key(game(), code);
 }
+
+void Controller::on_global_release(int, double, double) { fullscreen_on_release(game()); }
 
 void Controller::escape_or_back(int code) {
   Game& g = game();
@@ -263,8 +270,9 @@ void Controller::escape_or_back(int code) {
   save_settings(g);
 }
 
-void Controller::on_draw(DrawList&) {}
-void Controller::on_draw_gui(DrawList&) {}
+void Controller::on_draw(DrawList& out) { draw_cursor(*this, out); }
+void Controller::on_draw_end(DrawList& out) { draw_score_lines(*this, out); }
+void Controller::on_draw_gui(DrawList&) { last_pass(*this); }
 
 }  // namespace cl
 

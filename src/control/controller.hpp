@@ -20,7 +20,12 @@ class Controller : public Object<Kind::controllers>, public Labels, public Score
   void on_timer(int n) override;
   void on_step() override;
   void on_key_release(int code) override;
+  void on_global_release(int device, double x, double y) override;
+  // The drawn cursor, at the controller's depth.
   void on_draw(DrawList& out) override;
+  // The score lines and "PAUSED", over every instance, in room space.
+  void on_draw_end(DrawList& out) override;
+  // Draws nothing: refreshes the captions once more.
   void on_draw_gui(DrawList& out) override;
 
  private:

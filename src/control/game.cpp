@@ -1,11 +1,17 @@
 #include "control/game.hpp"
 
+#include <cstdio>
+
 #include "control/controller.hpp"
 #include "effects/fades.hpp"
 
 namespace cl {
 
-Game::Game(Audio& a, Storage& s, System& sys) : audio(a), storage(s), system(sys) {
+Game::Game(Audio& a, Storage& s, System& sys, const std::string& config_folder)
+    : audio(a), storage(s), system(sys) {
+  std::string problem;
+  config = load_config(config_folder, &problem);
+  if (!problem.empty()) std::fprintf(stderr, "chromalane: %s\n", problem.c_str());
   world.owner = this;
   world.input = &input;
   world.view_w = W;

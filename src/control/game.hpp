@@ -2,7 +2,9 @@
 // The game: the world of instances, the shared state record and the services.
 // One Game per run; every object reaches it through Object::game().
 #include <cstdint>
+#include <string>
 
+#include "control/config.hpp"
 #include "control/kinds.hpp"
 #include "control/state.hpp"
 #include "platform/audio.hpp"
@@ -24,7 +26,9 @@ inline constexpr const char* rm_intro = "rm_intro";
 
 class Game {
  public:
-  Game(Audio& audio, Storage& storage, System& system);
+  // config_folder is the folder of config.ini (the assets folder, passed by
+  // the platform code); left empty, the configuration keeps its defaults.
+  Game(Audio& audio, Storage& storage, System& system, const std::string& config_folder = {});
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
@@ -36,6 +40,7 @@ class Game {
   Audio& audio;
   Storage& storage;
   System& system;
+  Config config;  // from config.ini, read once here
 
   // Enters the first room: the intro, or straight into the menu room.
   void start(bool with_intro);

@@ -10,6 +10,11 @@
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"
+#include "gameover/glintra.hpp"
+#include "gameover/tally.hpp"
+#include "screens/menu_buttons.hpp"
+#include "screens/menu_title.hpp"
+#include "screens/pause_button.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {
@@ -54,6 +59,21 @@ void register_kinds(World& w) {
   factory<ButtonShoot3>(w);
   factory<GridL>(w);
   factory<GridR>(w);
+  factory<Title>(w);
+  factory<TitleSun>(w);
+  factory<TitleScr1>(w);
+  factory<TitleScr2>(w);
+  factory<TitleScr3>(w);
+  factory<ButtonStart>(w);
+  factory<ButtonMusicSmall>(w);
+  factory<ButtonSoundSmall>(w);
+  factory<ButtonVibrationSmall>(w);
+  factory<ButtonColourblindSmall>(w);
+  factory<ButtonRateSmall>(w);
+  factory<ButtonQuitSmall>(w);
+  factory<ButtonPauseSmall>(w);
+  factory<Tally>(w);
+  factory<Glintra>(w);
   // A block judges its bullet before the kill zone, so a bullet that meets a
   // block on the frame it reaches the bottom still counts.
   w.add_contact_rule(id(Kind::enemy), id(Kind::bullet));

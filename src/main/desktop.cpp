@@ -1,1 +1,215 @@
-int main() { return 0; }
+// chromalane: the game in a desktop window. SDL2 for the window, input and
+// drawing; logic at a fixed 60 frames a second whatever the display's rate.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "control/game.hpp"
+#include "platform/audio.hpp"
+#include "platform/headless/null_audio.hpp"
+#include "platform/sdl/paths.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/sdl_input.hpp"
+#include "platform/sdl/sdl_system.hpp"
+#include "platform/storage.hpp"
+
+namespace {
+
+const char* kUsage =
+    "usage: chromalane [--settings DIR]\n"
+    "  --settings DIR  keep settings.ini in DIR (made if missing) instead of the\n"
+    "                  per-user preference folder";
+
+constexpr int kWindowWidth = cl::kRoomWidth / 2;
+constexpr int kWindowHeight = cl::kRoomHeight / 2;
+// After a stall the game catches up at most this many frames; the rest of
+// the lost time is dropped rather than played fast.
+constexpr int kMaxCatchUp = 5;
+constexpr std::int64_t kSecondNs = 1'000'000'000;
+
+// The sound backend. Silent for now: the OpenAL backend takes its place
+// here, and nothing else in this file changes.
+std::unique_ptr<cl::Audio> make_audio() { return std::make_unique<cl::NullAudio>(); }
+
+void report(const std::string& message) {
+  std::fprintf(stderr, "chromalane: %s\n", message.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Chroma Lane", message.c_str(), nullptr);
+}
+
+struct Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~Sdl() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+// Runs the game until it ends or the window is closed; 0 on a clean end.
+int play(Sdl& sdl, const std::string& settings_dir) {
+  cl::InputRouter router;
+  router.install();
+
+  std::unique_ptr<cl::Renderer> draw;
+  try {
+    draw = std::make_unique<cl::Renderer>(sdl.renderer, cl::asset_dir());
+  } catch (const cl::AssetError& e) {
+    report(e.what());
+    return 1;
+  }
+
+  std::unique_ptr<cl::Audio> audio = make_audio();
+  cl::FileStorage storage(settings_dir);
+  cl::SdlSystem system(sdl.window, cl::native_platform(), cl::asset_dir());
+  cl::SdlSystem::Frame& shown = system.frame();
+  // config.ini is shipped beside the sprites and fonts.
+  cl::Game game(*audio, storage, system, cl::asset_dir());
+  game.start(true);
+
+  SDL_ShowWindow(sdl.window);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl.renderer, &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  using Clock = std::chrono::steady_clock;
+  // Time owed to the logic, in nanoseconds times 60: one frame is due for
+  // every whole second of it. A frame is due at once, so the window shows
+  // the game from the start.
+  std::int64_t owed = kSecondNs;
+  Clock::time_point last = Clock::now();
+  while (true) {
+    const Clock::time_point start = Clock::now();
+    const std::int64_t elapsed =
+        std::min<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last).count(), kSecondNs);
+    last = start;
+    owed += elapsed * 60;
+
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    router.set_window_size(w, h);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (!router.handle(e, game.input)) return 0;  // closed
+
+    int ran = 0;
+    while (owed >= kSecondNs && ran < kMaxCatchUp && !system.quit_requested()) {
+      game.tick();
+      owed -= kSecondNs;
+      ++ran;
+    }
+    if (owed >= kSecondNs) owed %= kSecondNs;
+    if (system.quit_requested()) return 0;
+    if (ran > 0) {
+      // Copied into a list that keeps its storage, so the copy costs no
+      // allocations once the lists have grown; screenshots draw it again.
+      shown.list = game.draw;
+      shown.view_x = game.world.view_x;
+      shown.view_y = game.world.view_y;
+      shown.valid = true;
+    }
+
+    { static int frames=0, ticks=0; static auto t0=Clock::now(); ++frames; ticks+=ran; if (Clock::now()-t0 > std::chrono::seconds(1)) { std::fprintf(stderr, "fps %d ticks %d\n", frames, ticks); frames=ticks=0; t0=Clock::now(); } }
+    const auto d0 = Clock::now();
+    draw->draw(shown.list, shown.view_x, shown.view_y);
+    const auto d1 = Clock::now();
+    static double acc=0; static int n=0; acc += std::chrono::duration<double, std::milli>(d1-d0).count(); if (++n==60) { std::fprintf(stderr, "draw %.3f ms\n", acc/60); acc=0; n=0; }
+    const auto p0 = Clock::now();
+    SDL_RenderPresent(sdl.renderer);
+    static double pacc=0; static int pn=0; pacc += std::chrono::duration<double, std::milli>(Clock::now()-p0).count(); if (++pn==60) { std::fprintf(stderr, "present %.3f ms vsync %d\n", pacc/60, int(vsync)); pacc=0; pn=0; }
+
+    // Where presenting does not wait for the display (no vsync, a hidden
+    // window), wait for the next logic frame instead of spinning.
+    const auto spent = Clock::now() - start;
+    if (!vsync || spent < std::chrono::milliseconds(2)) {
+      const std::int64_t until_next = (kSecondNs - owed) / 60;
+      const auto wait = std::chrono::nanoseconds(until_next) - (Clock::now() - start);
+      if (wait > std::chrono::nanoseconds(0)) std::this_thread::sleep_for(wait);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string settings_dir;
+  bool settings_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--settings" && i + 1 < argc) {
+      settings_dir = argv[++i];
+      settings_given = true;
+    } else if (a == "--help" || a == "-h") {
+      std::puts(kUsage);
+      return 0;
+    } else {
+      std::fprintf(stderr, "chromalane: %s '%s'\n%s\n",
+                   a == "--settings" ? "missing folder after" : "unknown argument", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  if (settings_given) {
+    std::error_code ec;
+    std::filesystem::create_directories(settings_dir, ec);
+    if (settings_dir.empty() || !std::filesystem::is_directory(settings_dir, ec)) {
+      std::fprintf(stderr, "chromalane: cannot use '%s' as the settings folder\n", settings_dir.c_str());
+      return 2;
+    }
+  }
+
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#ifdef _WIN32
+  // Sharp text on scaled displays: the window is sized in real pixels.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
+  // Haptics are a nicety: start without them where they cannot start.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_HAPTIC) != 0 &&
+      SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "chromalane: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+
+  int status = 1;
+  try {
+    Sdl sdl;
+    if (!settings_given) {
+      settings_dir = cl::preference_dir();
+      if (settings_dir.empty()) {
+        std::fprintf(stderr, "chromalane: no per-user folder (%s); settings go to the working folder\n",
+                     SDL_GetError());
+        settings_dir = ".";
+      }
+    }
+    // Hidden until the assets are in, so a missing file shows no empty window.
+    sdl.window = SDL_CreateWindow("Chroma Lane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                  kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!sdl.window) {
+      report(std::string("cannot open the window: ") + SDL_GetError());
+      return 1;
+    }
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer)
+      sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) {
+      report(std::string("cannot draw in the window: ") + SDL_GetError());
+      return 1;
+    }
+    // The room in logical pixels, letterboxed into the window at any size;
+    // mouse positions arrive mapped into the room.
+    SDL_RenderSetLogicalSize(sdl.renderer, cl::kRoomWidth, cl::kRoomHeight);
+    status = play(sdl, settings_dir);
+  } catch (const std::exception& e) {
+    report(e.what());
+    status = 1;
+  }
+  return status;
+}

@@ -32,10 +32,12 @@ namespace {
 const char* kUsage =
     "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
     "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
-    "       [--bot right|wrong] [--png-wave N:PATH]...\n"
+    "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]...\n"
     "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
     "                     (right) or of another colour (wrong) with a key press, when a\n"
     "                     bullet fired then would meet that block\n"
+    "  --bot-stop FRAME   the bot fires no more from FRAME on, so the blocks get through\n"
+    "                     and the game is lost (a game over with the bot's score)\n"
     "  --png-wave N:PATH  write the first frame on which the spawner is in wave N and a\n"
     "                     block is wholly on screen; an error if that never happens";
 
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
   std::multimap<long long, std::string> pngs;
   std::multimap<long long, std::string> wave_pngs;
   std::unique_ptr<cl::Bot> bot;
+  long long bot_stop = -1;
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -130,13 +133,15 @@ int main(int argc, char** argv) {
       if (v == "right") bot = std::make_unique<cl::Bot>(cl::Bot::Aim::right);
       else if (v == "wrong") bot = std::make_unique<cl::Bot>(cl::Bot::Aim::wrong);
       else bad("--bot must be right or wrong, got '" + v + "'");
-    } else if (a == "--intro") intro = true;
+    } else if (a == "--bot-stop") bot_stop = whole_arg(a, value());
+    else if (a == "--intro") intro = true;
     else if (a == "--help" || a == "-h") {
       std::puts(kUsage);
       return 0;
     } else bad("unknown argument '" + a + "' (see --help)");
   }
   if (frames < 0) bad("--frames N is required (see --help)");
+  if (bot_stop >= 0 && !bot) bad("--bot-stop needs --bot");
 
   cl::Script script;
   if (!input_file.empty()) {
@@ -164,7 +169,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  cl::Game game(audio, *storage, system);
+  cl::Game game(audio, *storage, system, cl::asset_dir());
   game.start(intro);
   if (states.count(0)) print_state(game, 0);
 
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
   for (long long f = 1; f <= frames; ++f) {
     system.clock = seed + (unsigned long long)(f * 1000 / 60);
     if (cl::feed_script(script, f, game.input, cursor)) cl::press_play(game);
-    if (bot) bot->before_frame(game);
+    if (bot && (bot_stop < 0 || f < bot_stop)) bot->before_frame(game);
     game.tick();
     if (states.count(f)) print_state(game, f);
     std::vector<std::string> due;

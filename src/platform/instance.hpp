@@ -68,6 +68,8 @@ class Instance {
   virtual void on_animation_end() {}
   virtual void on_room_start() {}
   virtual void on_draw(DrawList& out);  // default: the sprite as it stands
+  // After every instance's on_draw, in room space, by depth like on_draw.
+  virtual void on_draw_end(DrawList& /*out*/) {}
   virtual void on_draw_gui(DrawList& /*out*/) {}
 
   // ---- runtime services on the instance ---------------------------------

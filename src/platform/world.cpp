@@ -302,6 +302,7 @@ void World::frame(DrawList& out) {
   run_animation();
   out.clear();
   run_draw(out);
+  run_draw_end(out);
   run_draw_gui(out);
   run_removal();
   run_room_change();
@@ -456,14 +457,28 @@ void World::run_draw(DrawList& out) {
   }
 }
 
-void World::run_draw_gui(DrawList& out) {
-  std::vector<Instance*> list;
+void World::by_depth(std::vector<Instance*>& list) const {
+  list.clear();
   for (std::uint32_t s : order_)
     if (Instance* i = slots_[s].get(); i && i->alive()) list.push_back(i);
   std::stable_sort(list.begin(), list.end(), [](const Instance* a, const Instance* b) {
     if (a->depth != b->depth) return a->depth > b->depth;
     return a->order_ < b->order_;
   });
+}
+
+void World::run_draw_end(DrawList& out) {
+  std::vector<Instance*> list;
+  by_depth(list);
+  out.space = Space::room;
+  for (Instance* i : list)
+    if (i->alive()) i->on_draw_end(out);
+  out.space = Space::room;
+}
+
+void World::run_draw_gui(DrawList& out) {
+  std::vector<Instance*> list;
+  by_depth(list);
   out.space = Space::screen;
   for (Instance* i : list)
     if (i->alive()) i->on_draw_gui(out);

@@ -128,8 +128,9 @@ class World {
 
   // ---- the frame ---------------------------------------------------------
   // One frame: timers, input events, step, built-in motion, contacts,
-  // animation, draw by depth (higher first), draw over the screen, removal of
-  // destroyed instances, room change.
+  // animation, draw by depth (higher first), draw end (room space, after
+  // every instance's draw), draw over the screen, removal of destroyed
+  // instances, room change.
   void frame(DrawList& out);
   std::uint64_t frame_number() const { return frame_; }
   std::size_t instance_count() const { return live_; }
@@ -142,6 +143,7 @@ class World {
   void run_contacts();
   void run_animation();
   void run_draw(DrawList& out);
+  void run_draw_end(DrawList& out);
   void run_draw_gui(DrawList& out);
   void run_removal();
   void run_room_change();
@@ -154,6 +156,8 @@ class World {
   friend class Instance;
   void adopt(std::unique_ptr<Instance> inst, KindId kind, double x, double y, double depth);
   Oriented oriented(const Instance& i) const;
+  // Live, unfrozen instances, higher depth first; ties oldest first.
+  void by_depth(std::vector<Instance*>& out) const;
   SpriteId mask_of(const Instance& i) const { return i.mask != spr_none ? i.mask : i.sprite; }
 
   std::vector<std::unique_ptr<Instance>> slots_;

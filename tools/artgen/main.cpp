@@ -35,7 +35,8 @@ using PainterTable = std::array<Painter, cl::kSpriteCount>;
 // catalogue sprite with no painter is an error.
 PainterTable gather_painters() {
   PainterTable table{};
-  const std::span<const Art> families[] = {block_art(), control_art(), playfield_art(), effect_art()};
+  const std::span<const Art> families[] = {block_art(), control_art(), playfield_art(), effect_art(),
+                                               gameover_art(), menu_art()};
   for (std::span<const Art> family : families) {
     for (const Art& art : family) {
       if (art.id == cl::spr_none || art.id >= cl::kSpriteCount || art.paint == nullptr)

@@ -53,7 +53,8 @@ Tint tint_of(std::string_view name) {
   for (std::string_view n : {"spr_bullet", "spr_button_shoot", "spr_button", "spr_debris"})
     if (name == n) return Tint::play;
   for (std::string_view n :
-       {"spr_explosion", "spr_colbl_assist", "spr_cursor", "spr_bodymask", "spr_destroyer", "spr_spawner"})
+       {"spr_explosion", "spr_colbl_assist", "spr_cursor", "spr_bodymask", "spr_destroyer",
+        "spr_spawner", "spr_synthwave_sun", "spr_glintra"})
     if (name == n) return Tint::own;
   return Tint::rainbow;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a frame's draw list with an SDL renderer: the window's, or a software
 // renderer over an offscreen surface for headless PNG frames.
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,10 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace cl {
+
+// The room as the renderer shows it: every target gets this logical size.
+inline constexpr int kRoomWidth = 1080;
+inline constexpr int kRoomHeight = 1920;
 
 // A file of the assets folder that is missing or cannot be read.
 class AssetError : public std::runtime_error {
@@ -31,6 +36,10 @@ class Renderer {
   // pixels): room-space commands offset by the view, screen-space ones not.
   void draw(const DrawList& list, double view_x, double view_y);
 
+  // Rendered texts kept for reuse; entries that go unused for a while are
+  // dropped, so this stays bounded however many different texts are drawn.
+  std::size_t cached_texts() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -39,12 +48,16 @@ class Renderer {
 // A room-sized offscreen canvas with its own software renderer.
 class OffscreenCanvas {
  public:
+  // A width x height RGBA surface showing the room scaled to fit.
   OffscreenCanvas(int width, int height, const std::string& asset_dir);
   ~OffscreenCanvas();
+  OffscreenCanvas(const OffscreenCanvas&) = delete;
+  OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
   void draw(const DrawList& list, double view_x, double view_y);
   // Writes the last frame drawn as a PNG; false on failure.
   bool save_png(const std::string& path) const;
   SDL_Surface* surface() const { return surface_; }
+  Renderer& renderer() { return *renderer_; }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -52,7 +65,7 @@ class OffscreenCanvas {
   std::unique_ptr<Renderer> renderer_;
 };
 
-// Writes an SDL surface as a PNG; false on failure.
+// Writes an SDL surface as a PNG (any pixel format); false on failure.
 bool write_png(SDL_Surface* surface, const std::string& path);
 
 }  // namespace cl

@@ -1,0 +1,121 @@
+#pragma once
+// A temporary assets folder with sprites of known pixels, written through the
+// renderer's own PNG writer, and the game's fonts; plus pixel helpers.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "assets/catalogue.hpp"
+#include "platform/sdl/renderer.hpp"
+
+namespace cl::test {
+
+namespace fs = std::filesystem;
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+inline constexpr Rgba kRed{255, 0, 0, 255};
+inline constexpr Rgba kGreen{0, 255, 0, 255};
+inline constexpr Rgba kBlue{0, 0, 255, 255};
+inline constexpr Rgba kWhite{255, 255, 255, 255};
+
+inline fs::path temp_dir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("cl_sdl_" + std::to_string(getpid()) + "_" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// Writes a strip of `frames` frames of w x h side by side; paint(frame, x, y)
+// gives each pixel.
+inline void write_strip(const fs::path& file, int w, int h, int frames,
+                        const std::function<Rgba(int, int, int)>& paint) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w * frames, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int f = 0; f < frames; ++f)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgba c = paint(f, x, y);
+        auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + (f * w + x) * 4;
+        p[0] = std::uint8_t(c.r);
+        p[1] = std::uint8_t(c.g);
+        p[2] = std::uint8_t(c.b);
+        p[3] = std::uint8_t(c.a);
+      }
+  ASSERT_TRUE(write_png(s, file.string())) << file;
+  SDL_FreeSurface(s);
+}
+
+inline fs::path font_source(const std::string& file) {
+  const fs::path built = fs::path(CL_ASSET_DIR) / "fonts" / file;
+  if (fs::exists(built)) return built;
+  for (const char* dir : {"/usr/share/fonts/opentype/league-spartan", "/usr/share/fonts/opentype/bebas-neue"}) {
+    const fs::path p = fs::path(dir) / file;
+    if (fs::exists(p)) return p;
+  }
+  return {};
+}
+
+// Every sprite opaque white, except:
+//   spr_enemy1  frames red, green, blue
+//   spr_glow    left half red, right half blue
+//   spr_bullet  top half red, bottom half blue
+struct TestAssets {
+  fs::path dir;
+
+  explicit TestAssets(const std::string& name) : dir(temp_dir(name)) {
+    fs::create_directories(dir / "sprites");
+    fs::create_directories(dir / "fonts");
+    for (int id = 1; id < kSpriteCount; ++id) {
+      const SpriteInfo& s = sprite_info(SpriteId(id));
+      std::function<Rgba(int, int, int)> paint = [](int, int, int) { return kWhite; };
+      if (SpriteId(id) == spr_enemy1)
+        paint = [](int f, int, int) { return f == 0 ? kRed : f == 1 ? kGreen : kBlue; };
+      else if (SpriteId(id) == spr_glow)
+        paint = [w = s.width](int, int x, int) { return x < w / 2 ? kRed : kBlue; };
+      else if (SpriteId(id) == spr_bullet)
+        paint = [h = s.height](int, int, int y) { return y < h / 2 ? kRed : kBlue; };
+      write_strip(dir / "sprites" / (std::string(s.name) + ".png"), s.width, s.height, s.frames, paint);
+    }
+    for (int id = 0; id < kFontCount; ++id) {
+      const std::string file = font_info(FontId(id)).file;
+      const fs::path src = font_source(file);
+      if (src.empty()) ADD_FAILURE() << "no font file " << file << " to copy";
+      else fs::copy_file(src, dir / "fonts" / file, fs::copy_options::overwrite_existing);
+    }
+  }
+  ~TestAssets() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string path() const { return dir.string(); }
+};
+
+inline Rgba pixel(SDL_Surface* s, int x, int y) {
+  EXPECT_EQ(s->format->BytesPerPixel, 4);
+  Uint32 v = 0;
+  std::memcpy(&v, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+  return {r, g, b, a};
+}
+
+inline bool near(const Rgba& a, const Rgba& b, int tol = 3) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+inline std::ostream& operator<<(std::ostream& o, const Rgba& c) {
+  return o << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+
+}  // namespace cl::test
