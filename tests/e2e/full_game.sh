@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# A whole game in the real window: click PLAY, play with the keys until every
+# life is lost, continue from the tally with Space, and find the menu back and
+# the last score written to settings.ini.
+set -euo pipefail
+game=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+trap e2e_cleanup EXIT
+
+E2E_TMP=$(mktemp -d)
+e2e_start_display
+SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$game" --settings "$E2E_TMP" >"$E2E_TMP/log" 2>&1 &
+E2E_GAME=$!
+e2e_find_window
+sleep 2.5  # the menu is built after 30 frames and fades in
+
+menu_shown() {
+  local px r g
+  px=$(e2e_pixel_room 540 900)  # the sun under the title
+  r=${px%%,*}; g=${px#*,}; g=${g%%,*}
+  [ "$r" -gt 150 ] && [ "$g" -gt 60 ]
+}
+menu_shown || e2e_fail "menu not shown before playing"
+
+e2e_click_room 540 1420  # PLAY
+sleep 0.5
+# The click also switched to fullscreen. Without a window manager the window
+# keeps its old place, so put it where a fullscreen window would stand.
+xdotool windowmove "$E2E_WIN" 0 0
+sleep 0.3
+e2e_geometry
+import -window root "$E2E_TMP/after-play.png"
+
+# Fire the three colours in turn while the game runs; misses cost lives, and
+# once the tally's prompt is up, Space continues. Space before the prompt and
+# keys after the game are ignored by the game.
+sleep 2
+back=0
+for i in $(seq 1 240); do
+  case $((i % 4)) in
+    0) e2e_key a ;;
+    1) e2e_key s ;;
+    2) e2e_key d ;;
+    3) e2e_key space ;;
+  esac
+  sleep 0.25
+  if [ $((i % 8)) -eq 0 ] && [ "$i" -gt 40 ] && menu_shown; then back=1; break; fi
+done
+import -window root "$E2E_TMP/end.png"
+[ "$back" -eq 1 ] || { cp "$E2E_TMP/end.png" /tmp/chromalane-e2e-end.png; e2e_fail "the menu did not come back (screen in /tmp/chromalane-e2e-end.png)"; }
+
+settings="$E2E_TMP/settings.ini"
+[ -f "$settings" ] || e2e_fail "no settings.ini written"
+grep -q '^global.gamescore=[0-9]' "$settings" || e2e_fail "last score not written: $(cat "$settings")"
+grep -q '^global.sbuy1=1' "$settings" || e2e_fail "settings incomplete: $(cat "$settings")"
+echo "full game: ok ($(grep '^global.gamescore=' "$settings"))"
