@@ -2,6 +2,8 @@
 // the bottom, drawing, and the skin and colour-blind routines.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <set>
 
@@ -33,15 +35,23 @@ class BlockTest : public ::testing::Test {
     e.y = y;
     e.tint = c;
     e.frame = colour_frame(c);
+    made_[&e] = e.handle();
     return e;
   }
   Bullet& bullet_under(const Enemy& e, Colour c) {
     // After its move of this frame it sits on the block.
     Bullet& b = h.w().create<Bullet>(W / 2, e.y + Bullet::kSpeed, 0);
     b.tint = c;
+    made_[&b] = b.handle();
     return b;
   }
-  bool gone(const Instance& i) { return h.w().get(i.handle()) == nullptr; }
+  // Whether an instance made by this fixture has been freed. Looks the handle
+  // up by address, since a freed instance must not be read.
+  bool gone(const Instance& i) {
+    auto it = made_.find(&i);
+    return it == made_.end() ? i.destroyed() : h.w().get(it->second) == nullptr;
+  }
+  std::map<const Instance*, Handle> made_;
   Harness h;
 };
 
