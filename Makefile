@@ -9,8 +9,11 @@ CMAKE_FLAGS ?=
 run: build
 	$(BUILD)/chromalane
 
+# Tests never need a sound card; sanitizer builds skip system libraries' leaks.
+TEST_ENV = SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build: setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
