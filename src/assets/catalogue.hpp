@@ -106,8 +106,13 @@ inline constexpr int kGroupEffects = 2;
   X(snd_bonus1, kGroupEffects, 0.8, false)     \
   X(snd_bonus2, kGroupEffects, 1.0, false)     \
   X(snd_button, kGroupEffects, 0.15, false)    \
+  X(snd_buy, kGroupEffects, 1.22, false)       \
+  X(snd_unlockall, kGroupEffects, 3.27, false) \
   X(snd_title, kGroupEffects, 3.0, false)      \
   X(snd_glintra, kGroupEffects, 0.5, false)    \
+  X(snd_reward, kGroupEffects, 1.8, false)     \
+  X(snd_brush, kGroupEffects, 0.92, false)     \
+  X(snd_studio, kGroupEffects, 3.06, false)    \
   X(snd_tick, kGroupEffects, 0.08, false)      \
   X(snd_rating0, kGroupEffects, 1.75, false)   \
   X(snd_rating1, kGroupEffects, 1.5, false)    \

@@ -63,10 +63,14 @@ void musicspeed(Game& g) {
     if (!req(s.wave, step.wave) || !req(s.music_change, 0)) continue;
     const double pos = g.audio.sound_position(step.from);
     g.audio.stop_sound(step.from);
+    // A step skipped under the lock leaves an older tempo playing; the new
+    // track takes its place all the same, so that one game track is heard.
+    g.audio.stop(s.newmusic);
     s.newmusic = g.audio.play(step.to, 100, true);
     g.audio.set_position(s.newmusic, pos / step.divisor);
     s.music_change = 1;
     if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(3, 360);
+    break;  // the lock is set: no further row applies
   }
 }
 
