@@ -101,7 +101,7 @@ class Session : public testing::Test {
   static inline double score_ = 0;
   static inline SoundId jingle_ = snd_none;
 
-  static const std::vector<NullAudio::Call>& log() { return h_->audio.calls; }
+  static const std::deque<NullAudio::Call>& log() { return h_->audio.calls; }
 };
 
 TEST_F(Session, EveryEffectIsPlayedOnceAtPriorityZeroAndNeverLoops) {

@@ -3,8 +3,9 @@
 // asked for: every playback with its gain, ramp, pitch, position and looping,
 // the gains of sounds and groups, and a log of the calls. Time advances with
 // update(), so one-shot sounds end after their catalogue length.
+#include <deque>
 #include <map>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.hpp"
@@ -37,7 +38,7 @@ class NullAudio : public Audio {
   };
   struct Call {
     double time;  // audio clock, seconds
-    std::string what;
+    std::string_view what;  // always a literal
     SoundId sound;
     Playback playback;
     double a, b;
@@ -74,7 +75,7 @@ class NullAudio : public Audio {
   bool group_loaded(int group) const;
 
   std::vector<PlaybackState> playbacks;
-  std::vector<Call> calls;
+  std::deque<Call> calls;  // a deque: a long session never copies the whole log
   double clock = 0;
 
  private:
