@@ -14,41 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "support/run_sim.hpp"
+
 namespace {
 
+using cl::test::SimRun;
+using cl::test::sim;
+
 namespace fs = std::filesystem;
-
-struct SimRun {
-  int status;
-  std::string out;
-};
-
-// Runs the runner with the arguments, each one argv entry (no shell).
-SimRun sim(std::vector<std::string> args) {
-  int p[2];
-  if (pipe(p) != 0) return {-1, ""};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(p[1], 1);
-    dup2(p[1], 2);
-    close(p[0]);
-    std::string exe = CL_SIM;
-    std::vector<char*> argv{exe.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  close(p[1]);
-  std::string out;
-  std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(p[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
-  close(p[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 // The value of `key` in the runner's state dump, or "" when absent.
 std::string value(const std::string& out, const std::string& key) {

@@ -12,53 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "support/run_sim.hpp"
+
 namespace {
+
+using cl::test::SimRun;
+using cl::test::sim;
+using cl::test::state_at;
 
 namespace fs = std::filesystem;
 
-struct SimRun {
-  int status;
-  std::string out;
-};
-
-// Runs the runner with the arguments, each one argv entry (no shell).
-SimRun sim(std::vector<std::string> args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, ""};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    std::string exe = CL_SIM;
-    std::vector<char*> argv{exe.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::map<std::string, std::string> last_state(const std::string& text) {
-  std::map<std::string, std::string> kv;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("frame=", 0) == 0) kv.clear();
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return kv;
-}
 
 class Runner : public ::testing::Test {
  protected:
@@ -77,7 +40,7 @@ class Runner : public ::testing::Test {
 TEST_F(Runner, TheWrongBotLosesTheGame) {
   const SimRun r = sim({"--frames", "2000", "--input", start, "--bot", "wrong", "--state", "2000"});
   ASSERT_EQ(r.status, 0) << r.out;
-  auto s = last_state(r.out);
+  auto s = state_at(r.out);
   EXPECT_EQ(s["gameover"], "1");
   EXPECT_EQ(s["lives"], "0");
   EXPECT_EQ(s["gamescore"], "0");
@@ -86,7 +49,7 @@ TEST_F(Runner, TheWrongBotLosesTheGame) {
 TEST_F(Runner, TheRightBotKeepsEveryLifeAndScores) {
   const SimRun r = sim({"--frames", "4000", "--input", start, "--bot", "right", "--state", "4000"});
   ASSERT_EQ(r.status, 0) << r.out;
-  auto s = last_state(r.out);
+  auto s = state_at(r.out);
   EXPECT_EQ(s["gameover"], "0");
   EXPECT_EQ(s["lives"], "5");
   EXPECT_GT(std::stod(s["gamescore"]), 500);

@@ -13,56 +13,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_sim.hpp"
+
 namespace {
 
+using cl::test::SimRun;
+using cl::test::sim;
+using cl::test::state_at;
+
 namespace fs = std::filesystem;
-
-struct SimRun {
-  int status;
-  std::string out;
-};
-
-// Runs the runner with the arguments (no shell: each is one argv entry).
-SimRun sim(std::vector<std::string> args) {
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) return {-1, ""};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out_pipe[1], 1);
-    dup2(out_pipe[1], 2);
-    close(out_pipe[0]);
-    std::vector<char*> argv;
-    std::string exe = CL_SIM;
-    argv.push_back(exe.data());
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  std::string out;
-  std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(out_pipe[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::map<std::string, std::string> parse_state(const std::string& text, const std::string& frame) {
-  std::map<std::string, std::string> kv;
-  std::istringstream in(text);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("frame=", 0) == 0) inside = line == "frame=" + frame;
-    if (!inside) continue;
-    const auto eq = line.find('=');
-    kv[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return kv;
-}
 
 fs::path temp_dir(const std::string& name) {
   fs::path d = fs::temp_directory_path() / ("cl_sim_" + std::to_string(getpid()) + "_" + name);
@@ -104,14 +63,14 @@ TEST(Sim, PrintsTheStateAndWritesAPng) {
   const SimRun r = sim({"--frames", "120", "--state", "120", "--state", "0", "--png",
                      "120:" + png.string()});
   ASSERT_EQ(r.status, 0) << r.out;
-  auto s = parse_state(r.out, "120");
+  auto s = state_at(r.out, "120");
   EXPECT_EQ(s["frame"], "120");
   EXPECT_EQ(s["play"], "0");
   EXPECT_EQ(s["ads"], "1");
   EXPECT_EQ(s["master_volume"], "1");
   EXPECT_EQ(s["count.controllers"], "1");
   EXPECT_EQ(s.count("count.fade"), 0u) << "the fade-in is over after 41 frames";
-  auto s0 = parse_state(r.out, "0");
+  auto s0 = state_at(r.out, "0");
   EXPECT_EQ(s0["count.fade"], "1");
   ASSERT_TRUE(fs::exists(png));
   std::ifstream f(png, std::ios::binary);
@@ -128,13 +87,13 @@ TEST(Sim, ScriptedGameStartAndPause) {
   const SimRun r = sim({"--frames", "240", "--input", (d / "in.txt").string(), "--state", "100",
                      "--state", "141", "--state", "220", "--state", "240"});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(parse_state(r.out, "100")["play"], "1");
-  EXPECT_EQ(parse_state(r.out, "141")["lives"], "3") << "timer 4 fires 90 frames after the start";
-  auto paused = parse_state(r.out, "220");
+  EXPECT_EQ(state_at(r.out, "100")["play"], "1");
+  EXPECT_EQ(state_at(r.out, "141")["lives"], "3") << "timer 4 fires 90 frames after the start";
+  auto paused = state_at(r.out, "220");
   EXPECT_EQ(paused["pause"], "1");
   EXPECT_EQ(paused["bckspc_allow"], "0");
   // The controller is never frozen: its timer 6 fires during the pause.
-  auto end = parse_state(r.out, "240");
+  auto end = state_at(r.out, "240");
   EXPECT_EQ(end["pause"], "1");
   EXPECT_EQ(end["bckspc_allow"], "1");
   fs::remove_all(d);
@@ -147,7 +106,7 @@ TEST(Sim, SettingsFolderIsReadAndWritten) {
   const SimRun r = sim({"--frames", "80", "--settings", d.string(), "--input",
                      (d / "in.txt").string(), "--state", "80"});
   ASSERT_EQ(r.status, 0) << r.out;
-  auto s = parse_state(r.out, "80");
+  auto s = state_at(r.out, "80");
   EXPECT_EQ(s["glintras"], "7");
   EXPECT_EQ(s["language"], "2");
   std::ifstream f(d / "settings.ini");
