@@ -1,0 +1,50 @@
+// The stb_vorbis decoder is compiled here, once for the game.
+#include "platform/openal/ogg_stream.hpp"
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include <stb_vorbis.h>
+
+namespace cl::openal {
+
+OggStream::OggStream(Bytes bytes) : bytes_(std::move(bytes)) {
+  if (!bytes_ || bytes_->empty()) throw std::runtime_error("empty file");
+  if (bytes_->size() > static_cast<std::size_t>(INT_MAX)) throw std::runtime_error("file too large");
+  int error = 0;
+  v_ = stb_vorbis_open_memory(bytes_->data(), static_cast<int>(bytes_->size()), &error, nullptr);
+  if (!v_) throw std::runtime_error("not an Ogg Vorbis file (decoder error " + std::to_string(error) + ")");
+  const stb_vorbis_info info = stb_vorbis_get_info(v_);
+  rate_ = static_cast<int>(info.sample_rate);
+  channels_ = info.channels;
+  frames_ = stb_vorbis_stream_length_in_samples(v_);
+  if (rate_ < 1000 || rate_ > 384000 || channels_ < 1 || channels_ > 6 || frames_ <= 0) {
+    stb_vorbis_close(v_);
+    v_ = nullptr;
+    throw std::runtime_error("unusable Ogg Vorbis stream (" + std::to_string(channels_) + " channels, " +
+                             std::to_string(rate_) + " Hz, " + std::to_string(frames_) + " frames)");
+  }
+}
+
+OggStream::~OggStream() {
+  if (v_) stb_vorbis_close(v_);
+}
+
+bool OggStream::seek(std::int64_t frame) {
+  if (frame < 0 || frame >= frames_) return false;
+  if (frame == 0) return stb_vorbis_seek_start(v_) != 0;
+  return stb_vorbis_seek(v_, static_cast<unsigned>(frame)) != 0;
+}
+
+int OggStream::read(std::int16_t* out, int frames) {
+  int done = 0;
+  while (done < frames) {
+    const int n = stb_vorbis_get_samples_short_interleaved(v_, 2, out + done * 2, (frames - done) * 2);
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+}  // namespace cl::openal

@@ -1,0 +1,106 @@
+#pragma once
+// The audio service on OpenAL Soft.
+//
+// The game thread owns every playback's state (gain ramps, pitch, position,
+// looping, priority) exactly as the null backend keeps it; OpenAL sources
+// are voices that make some of those playbacks heard. Calls only change that
+// state; update(), once a game frame, advances the ramps and brings the
+// voices in line with it in one batch, so a playback started and given a
+// gain in the same frame is first heard at that gain.
+//
+// A loader thread does the slow work so that no call holds up a frame: it
+// reads every sound file at start-up, opens the device, uploads the effects
+// and decodes the music in chunks that update() queues on the music voices.
+// Until the device is up, while it is gone and when none exists, playbacks
+// run on silently with their timelines (one-shots end after their length),
+// and the voices take them up where they are once a device (re)appears.
+//
+// Voices: a pool of effect voices and a few music voices kept for the
+// streamed tracks, so effects never take the music's voices. When the effect
+// voices are all busy, a new playback takes the voice of the lowest-priority,
+// then oldest, one-shot that plays at no higher priority than its own; with
+// none such, a one-shot is not started and a looping sound waits silently
+// for a voice. A music playback that is silent for good (its gain, its
+// track's and its group's all at 0 with no ramp up) gives its voice back and
+// runs on silently, to be voiced again when it becomes audible.
+//
+// Positions are in seconds of the sound's own timeline: a pitch of 2 moves
+// it two seconds a second.
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/audio.hpp"
+
+namespace cl {
+
+struct OpenAlOptions {
+  enum class Output {
+    system_default,  // the default playback device
+    loopback,        // no device: render() mixes on demand (tests, tools)
+  };
+  Output output = Output::system_default;
+  int loopback_rate = 44100;  // frames a second that render() produces
+  int effect_voices = 64;
+  int music_voices = 4;
+  // Receives the backend's messages (a sound file missing or unreadable, no
+  // device, device lost and back), one line each, without a newline. Called
+  // from the loader thread too. Empty: "chromalane: audio: ..." on stderr.
+  std::function<void(const std::string&)> log;
+};
+
+class OpenAlAudio : public Audio {
+ public:
+  // Starts loading <asset_dir>/sounds/<name>.wav for effects and .ogg for
+  // music, and opening the device, on the loader thread; returns at once.
+  explicit OpenAlAudio(std::string asset_dir, OpenAlOptions options = {});
+  ~OpenAlAudio() override;
+  OpenAlAudio(const OpenAlAudio&) = delete;
+  OpenAlAudio& operator=(const OpenAlAudio&) = delete;
+
+  // Every sound is loaded at construction; a group has nothing left to load.
+  void load_group(int group) override;
+  Playback play(SoundId sound, int priority, bool loop) override;
+  void stop(Playback p) override;
+  void stop_sound(SoundId sound) override;
+  void stop_all() override;
+  bool is_playing(SoundId sound) const override;
+  bool is_playing(Playback p) const override;
+  void set_gain(Playback p, double gain, double ms) override;
+  void set_sound_gain(SoundId sound, double gain, double ms) override;
+  void set_group_gain(int group, double gain, double ms) override;
+  double gain(Playback p) const override;
+  double sound_gain(SoundId sound) const override;
+  double group_gain(int group) const override;
+  void set_sound_pitch(SoundId sound, double pitch) override;
+  double sound_pitch(SoundId sound) const override;
+  double position(Playback p) const override;
+  void set_position(Playback p, double seconds) override;
+  double sound_position(SoundId sound) const override;
+  void update(double seconds) override;
+
+  // ---- for tests, tools and benchmarks -----------------------------------
+  // Waits until the loader has nothing left to do (files read, the device
+  // open or found missing, every music voice's queue filled) and hands its
+  // results to the voices, without advancing time. False on timeout.
+  bool settle(double timeout_seconds = 10);
+  bool has_device() const;
+  std::string device_name() const;  // empty without a device
+  // Whether the playback is heard through a voice now (not running silently).
+  bool voiced(Playback p) const;
+  // Loopback output: mixes the next out.size() / 2 frames as interleaved
+  // stereo floats. Zeros while there is no device.
+  void render(std::span<float> out);
+  int output_rate() const;
+  // Acts as if the device had reported itself disconnected: it is closed and
+  // the default (or a new loopback) device is opened again.
+  void drop_device();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cl

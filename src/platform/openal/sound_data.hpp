@@ -1,0 +1,38 @@
+#pragma once
+// Sound data as the OpenAL backend holds it: effects as 16-bit stereo PCM
+// read from RIFF/WAVE files, music as the bytes of an Ogg Vorbis file that a
+// decoder streams from memory.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cl::openal {
+
+// Interleaved stereo 16-bit samples: frames * 2 values, left first.
+struct Pcm {
+  int rate = 0;
+  std::int64_t frames = 0;
+  std::vector<std::int16_t> samples;
+};
+
+// Parses a RIFF/WAVE file of 16-bit PCM, mono or stereo (mono is spread to
+// both channels). Chunks other than "fmt " and "data" are skipped. Throws
+// std::runtime_error naming what is wrong with anything else.
+Pcm parse_wav(std::span<const std::uint8_t> bytes);
+
+// The whole file; throws std::runtime_error naming the path and the reason.
+std::vector<std::uint8_t> read_file(const std::string& path);
+
+// One loaded sound.
+struct SoundData {
+  bool streamed = false;
+  int rate = 0;
+  std::int64_t frames = 0;
+  Pcm pcm;                                                // effects
+  std::shared_ptr<const std::vector<std::uint8_t>> ogg;   // music
+  double seconds() const { return rate > 0 ? static_cast<double>(frames) / rate : 0.0; }
+};
+
+}  // namespace cl::openal

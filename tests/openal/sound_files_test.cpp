@@ -1,0 +1,166 @@
+// Reading the sound files: the RIFF/WAVE parser and the Ogg Vorbis stream
+// the music voices decode from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "helpers.hpp"
+#include "platform/openal/ogg_stream.hpp"
+#include "platform/openal/sound_data.hpp"
+
+namespace cl::test {
+namespace {
+
+using openal::parse_wav;
+
+std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string le32(std::uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  return s;
+}
+std::string le16(std::uint16_t v) { return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; }
+
+std::string chunk(const std::string& id, const std::string& body) {
+  std::string c = id + le32(static_cast<std::uint32_t>(body.size())) + body;
+  if (body.size() % 2) c += '\0';
+  return c;
+}
+std::string fmt_body(int tag, int channels, int rate, int bits) {
+  const int block = channels * bits / 8;
+  return le16(static_cast<std::uint16_t>(tag)) + le16(static_cast<std::uint16_t>(channels)) +
+         le32(static_cast<std::uint32_t>(rate)) + le32(static_cast<std::uint32_t>(rate * block)) +
+         le16(static_cast<std::uint16_t>(block)) + le16(static_cast<std::uint16_t>(bits));
+}
+std::string riff(const std::string& chunks) { return "RIFF" + le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+
+// Three stereo frames: (1, -1), (2, -2), (300, -300).
+const std::string kStereo = le16(1) + le16(0xffff) + le16(2) + le16(0xfffe) + le16(300) + le16(static_cast<std::uint16_t>(-300));
+
+struct WavCase {
+  const char* name;
+  std::string file;
+  std::string error;  // empty: reads, as three frames starting (1, -1) or (1, 1) for mono
+  int rate = 44100;
+};
+
+class WavTest : public ::testing::TestWithParam<WavCase> {};
+
+TEST_P(WavTest, ReadsOrNamesTheFault) {
+  const WavCase& c = GetParam();
+  const auto b = bytes(c.file);
+  if (!c.error.empty()) {
+    try {
+      parse_wav(b);
+      FAIL() << "read a file that should be refused";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+    return;
+  }
+  const openal::Pcm pcm = parse_wav(b);
+  EXPECT_EQ(pcm.rate, c.rate);
+  ASSERT_EQ(pcm.frames, 3);
+  ASSERT_EQ(pcm.samples.size(), 6u);
+  EXPECT_EQ(pcm.samples[0], 1);
+  EXPECT_EQ(pcm.samples[4], 300);
+}
+
+const std::string kMono = le16(1) + le16(2) + le16(300);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WavTest,
+    ::testing::Values(
+        WavCase{"stereo", riff(chunk("fmt ", fmt_body(1, 2, 44100, 16)) + chunk("data", kStereo)), ""},
+        WavCase{"mono_spread_to_both_sides", riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + chunk("data", kMono)), "",
+                22050},
+        WavCase{"other_chunks_and_padding_skipped",
+                riff(chunk("LIST", "odd") + chunk("fmt ", fmt_body(1, 2, 44100, 16)) + chunk("fact", "1234") +
+                     chunk("data", kStereo)),
+                ""},
+        WavCase{"extensible_pcm",
+                riff(chunk("fmt ", fmt_body(0xFFFE, 2, 44100, 16) + le16(22) + le16(16) + le32(3) + le16(1) +
+                                       std::string(14, '\0')) +
+                     chunk("data", kStereo)),
+                ""},
+        WavCase{"wrong_riff_size_tolerated",
+                "RIFF" + le32(4) + "WAVE" + chunk("fmt ", fmt_body(1, 2, 44100, 16)) + chunk("data", kStereo), ""},
+        WavCase{"not_riff", "OggS" + std::string(40, '\0'), "not a RIFF/WAVE file"},
+        WavCase{"too_short", "RIFF", "not a RIFF/WAVE file"},
+        WavCase{"eight_bit", riff(chunk("fmt ", fmt_body(1, 2, 44100, 8)) + chunk("data", "abcdef")), "only 16-bit PCM"},
+        WavCase{"float", riff(chunk("fmt ", fmt_body(3, 2, 44100, 32)) + chunk("data", kStereo + kStereo)),
+                "only 16-bit PCM"},
+        WavCase{"three_channels", riff(chunk("fmt ", fmt_body(1, 3, 44100, 16)) + chunk("data", kStereo)),
+                "only mono and stereo"},
+        WavCase{"no_fmt", riff(chunk("data", kStereo)), "no fmt chunk"},
+        WavCase{"no_data", riff(chunk("fmt ", fmt_body(1, 2, 44100, 16))), "no data chunk"},
+        WavCase{"data_cut_short",
+                riff(chunk("fmt ", fmt_body(1, 2, 44100, 16)) + "data" + le32(1000) + kStereo), "cut short"},
+        WavCase{"short_fmt", riff(chunk("fmt ", "abcd") + chunk("data", kStereo)), "too short"},
+        WavCase{"zero_rate", riff(chunk("fmt ", fmt_body(1, 2, 0, 16)) + chunk("data", kStereo)), "sample rate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WavFile, MonoIsSpreadToBothChannels) {
+  const auto b = bytes(riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + chunk("data", kMono)));
+  const openal::Pcm pcm = parse_wav(b);
+  const std::vector<std::int16_t> want{1, 1, 2, 2, 300, 300};
+  EXPECT_EQ(pcm.samples, want);
+}
+
+TEST(WavFile, MissingFileNamesThePath) {
+  try {
+    openal::read_file("/nonexistent/cl/snd_laser.wav");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/cl/snd_laser.wav"), std::string::npos) << e.what();
+  }
+}
+
+// Seeking must land on the very frame: decoding from a seek gives the same
+// samples as decoding the whole track up to there.
+TEST(OggStream, SeekLandsOnTheFrame) {
+  TempAssets assets;
+  // A rising sweep, so every stretch differs from the next.
+  Samples sweep(kRate * 3 * 2);
+  double phase = 0;
+  for (std::size_t i = 0; i < sweep.size() / 2; ++i) {
+    phase += 2 * std::numbers::pi * (200.0 + 600.0 * static_cast<double>(i) / kRate) / kRate;
+    sweep[i * 2] = sweep[i * 2 + 1] = static_cast<std::int16_t>(12000 * std::sin(phase));
+  }
+  assets.ogg(bgm_menu, sweep);
+  auto file = std::make_shared<const std::vector<std::uint8_t>>(openal::read_file(assets.sound_path(bgm_menu).string()));
+  openal::OggStream whole(file);
+  EXPECT_EQ(whole.rate(), kRate);
+  EXPECT_EQ(whole.channels(), 2);
+  ASSERT_EQ(whole.frames(), kRate * 3);
+  std::vector<std::int16_t> all(static_cast<std::size_t>(whole.frames()) * 2);
+  ASSERT_EQ(whole.read(all.data(), static_cast<int>(whole.frames())), whole.frames());
+  std::int16_t extra[8];
+  EXPECT_EQ(whole.read(extra, 4), 0);
+
+  openal::OggStream s(file);
+  for (const std::int64_t at : {std::int64_t{0}, std::int64_t{1}, std::int64_t{4095}, std::int64_t{44100},
+                                std::int64_t{100003}, whole.frames() - 500}) {
+    ASSERT_TRUE(s.seek(at)) << at;
+    std::vector<std::int16_t> got(2048, 0);
+    const int n = s.read(got.data(), 1024);
+    ASSERT_EQ(n, std::min<std::int64_t>(1024, whole.frames() - at)) << at;
+    int worst = 0;
+    for (int i = 0; i < n * 2; ++i)
+      worst = std::max(worst, std::abs(got[static_cast<std::size_t>(i)] - all[static_cast<std::size_t>(at * 2 + i)]));
+    EXPECT_LE(worst, 2) << "seek to " << at;
+  }
+  EXPECT_FALSE(s.seek(whole.frames()));
+  EXPECT_FALSE(s.seek(-1));
+}
+
+TEST(OggStream, RefusesWhatIsNotVorbis) {
+  auto junk = std::make_shared<const std::vector<std::uint8_t>>(bytes("OggS but not really a vorbis stream"));
+  EXPECT_THROW(openal::OggStream{junk}, std::runtime_error);
+  EXPECT_THROW(openal::OggStream{std::make_shared<const std::vector<std::uint8_t>>()}, std::runtime_error);
+}
+
+}  // namespace
+}  // namespace cl::test
