@@ -16,6 +16,7 @@
 #include "control/game.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/null_audio.hpp"
+#include "platform/openal/openal_audio.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -36,9 +37,17 @@ constexpr int kWindowHeight = cl::kRoomHeight / 2;
 constexpr int kMaxCatchUp = 5;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
-// The sound backend. Silent for now: the OpenAL backend takes its place
-// here, and nothing else in this file changes.
-std::unique_ptr<cl::Audio> make_audio() { return std::make_unique<cl::NullAudio>(); }
+// The sound backend: OpenAL, which plays on silently by itself when there
+// is no audio device. Only if it cannot start at all does the game go on
+// with the null backend.
+std::unique_ptr<cl::Audio> make_audio() {
+  try {
+    return std::make_unique<cl::OpenAlAudio>(cl::asset_dir());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "chromalane: no sound: %s\n", e.what());
+    return std::make_unique<cl::NullAudio>();
+  }
+}
 
 void report(const std::string& message) {
   std::fprintf(stderr, "chromalane: %s\n", message.c_str());
@@ -118,14 +127,8 @@ int play(Sdl& sdl, const std::string& settings_dir) {
       shown.valid = true;
     }
 
-    { static int frames=0, ticks=0; static auto t0=Clock::now(); ++frames; ticks+=ran; if (Clock::now()-t0 > std::chrono::seconds(1)) { std::fprintf(stderr, "fps %d ticks %d\n", frames, ticks); frames=ticks=0; t0=Clock::now(); } }
-    const auto d0 = Clock::now();
     draw->draw(shown.list, shown.view_x, shown.view_y);
-    const auto d1 = Clock::now();
-    static double acc=0; static int n=0; acc += std::chrono::duration<double, std::milli>(d1-d0).count(); if (++n==60) { std::fprintf(stderr, "draw %.3f ms\n", acc/60); acc=0; n=0; }
-    const auto p0 = Clock::now();
     SDL_RenderPresent(sdl.renderer);
-    static double pacc=0; static int pn=0; pacc += std::chrono::duration<double, std::milli>(Clock::now()-p0).count(); if (++pn==60) { std::fprintf(stderr, "present %.3f ms vsync %d\n", pacc/60, int(vsync)); pacc=0; pn=0; }
 
     // Where presenting does not wait for the display (no vsync, a hidden
     // window), wait for the next logic frame instead of spinning.

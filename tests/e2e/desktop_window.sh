@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game in a real window: it opens at 540 x 960 on the menu room,
 # which fades in from black, and Esc in the menu fades out and quits cleanly.
+# Without its assets it says which file is missing and ends with status 1.
 set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,12 +15,23 @@ E2E_GAME=$!
 e2e_find_window
 [ "$E2E_W" -eq 540 ] && [ "$E2E_H" -eq 960 ] || e2e_fail "window is ${E2E_W}x${E2E_H}, not 540x960"
 
-# Right after opening the screen is black; a few seconds later the menu shows
-# its sun (warm, bright pixels under the title).
-sleep 3
-sun=$(e2e_pixel_room 540 900)
-r=${sun%%,*}
-[ "$r" -gt 150 ] || e2e_fail "no menu: pixel under the title is $sun"
+# Right after opening the screen is black; about two seconds later the menu
+# shows its sun (warm, bright pixels under the title). A loaded machine may
+# take longer, so look again for a while before giving up.
+menu=
+for _ in $(seq 40); do
+  sleep 0.5
+  # The whole window area, from a screenshot of the screen, and the sun.
+  import -window root "$E2E_TMP/shot.png"
+  brightest=$(convert "$E2E_TMP/shot.png" -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage \
+    -colorspace gray -format '%[fx:int(255*maxima)]' info:)
+  sun=$(e2e_pixel_room 540 900)
+  if [ "$brightest" -gt 40 ] && [ "${sun%%,*}" -gt 150 ]; then
+    menu=yes
+    break
+  fi
+done
+[ -n "$menu" ] || e2e_fail "no menu after 20 s: brightest grey $brightest, pixel under the title $sun"
 
 e2e_key Escape
 for _ in $(seq 50); do
@@ -31,4 +43,25 @@ wait "$E2E_GAME" && status=0 || status=$?
 E2E_GAME=
 [ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status"; }
 [ -f "$E2E_TMP/settings.ini" ] || e2e_fail "Esc did not save the settings"
+# Without its assets folder the game names the missing file on stderr and in
+# a message box, and ends with status 1 once the box is closed.
+mkdir "$E2E_TMP/bare"
+cp "$game" "$E2E_TMP/bare/chromalane"
+SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$E2E_TMP/bare/chromalane" --settings "$E2E_TMP" \
+  >"$E2E_TMP/bare.log" 2>&1 &
+E2E_GAME=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --name "Chroma Lane" | head -n 1)
+[ -n "$box" ] || e2e_fail "no message box for the missing assets"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 50); do
+  kill -0 "$E2E_GAME" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not end after its message box"; fi
+wait "$E2E_GAME" && status=0 || status=$?
+E2E_GAME=
+[ "$status" -eq 1 ] || { cat "$E2E_TMP/bare.log" >&2; e2e_fail "missing assets: exit status $status, not 1"; }
+grep -qF "$E2E_TMP/bare/assets/sprites/spr_cursor.png" "$E2E_TMP/bare.log" ||
+  { cat "$E2E_TMP/bare.log" >&2; e2e_fail "the missing file is not named"; }
 echo "desktop window: ok"

@@ -188,6 +188,28 @@ TEST_F(RendererTest, NegativeScaleMirrorsAboutTheOrigin) {
   }
 }
 
+TEST_F(RendererTest, ScaledImagesLookTheSameOnEveryDraw) {
+  // The software target keeps resized, enlarged and mirrored copies of
+  // images it draws again at one size; each draw must show the same thing.
+  const double scales[] = {1.3, -1.3, 3, -3, 0.7, -0.45};
+  for (double sc : scales) {
+    list.clear();
+    list.sprite(spr_glow, 0, 500, 500, sc, std::abs(sc));
+    const int half = int(std::lround(32 * std::abs(sc)));
+    const Rgba left = sc > 0 ? kRed : kBlue, right = sc > 0 ? kBlue : kRed;
+    for (int draw = 1; draw <= 5; ++draw) {
+      render();
+      const std::string what = "scale " + std::to_string(sc) + " draw " + std::to_string(draw);
+      EXPECT_TRUE(near(at(500 - half + 3, 500), left, 8)) << what << ": " << at(500 - half + 3, 500);
+      EXPECT_TRUE(near(at(500 + half - 3, 500), right, 8)) << what << ": " << at(500 + half - 3, 500);
+      EXPECT_TRUE(near(at(500 - half - 3, 500), kBlack)) << what << ": " << at(500 - half - 3, 500);
+      EXPECT_TRUE(near(at(500 + half + 3, 500), kBlack)) << what << ": " << at(500 + half + 3, 500);
+      EXPECT_TRUE(near(at(500 - half / 2, 500 - half + 3), left, 8)) << what;
+      EXPECT_TRUE(near(at(500 - half / 2, 500 - half - 3), kBlack)) << what;
+    }
+  }
+}
+
 TEST_F(RendererTest, AngleTurnsCounterClockwiseAboutTheOrigin) {
   // spr_bullet: 24 x 96, origin at the centre, top half red, bottom half blue.
   struct Case {
@@ -216,8 +238,9 @@ TEST_F(RendererTest, CirclesAreFilledRoundAndSmoothEdged) {
   EXPECT_TRUE(near(at(540, 960), kWhite)) << at(540, 960);
   EXPECT_GT(at(540 + 96, 960).r, 200);
   EXPECT_LT(at(540 + 104, 960).r, 50);
-  EXPECT_GT(at(540 + 67, 960 + 67).r, 200);  // inside the disc, outside its square's inner circle test
-  EXPECT_LT(at(540 + 75, 960 + 75).r, 50);   // in the square, outside the disc
+  // Round, not square: along the diagonal the edge is at 70.7.
+  EXPECT_GT(at(540 + 67, 960 + 67).r, 200);
+  EXPECT_LT(at(540 + 75, 960 + 75).r, 50);
   // The edge is anti-aliased: some pixel across it lies between the two.
   bool between = false;
   for (int dx = 90; dx <= 110; ++dx) {
@@ -350,11 +373,20 @@ TEST_F(RendererTest, TheTextCacheStaysBounded) {
 TEST_F(RendererTest, AHalfSizeCanvasShowsTheRoomScaled) {
   OffscreenCanvas half(540, 960, assets_->path());
   list.rect(100, 100, 300, 300, c_red, 1);
+  list.sprite(spr_enemy1, 1, 540, 960);  // green, 192 across
+  list.sprite(spr_glow, 0, 800, 400, 1, 1, 90);
   half.draw(list, 0, 0);
-  EXPECT_TRUE(near(pixel(half.surface(), 60, 60), kRed));
-  EXPECT_TRUE(near(pixel(half.surface(), 140, 140), kRed));
-  EXPECT_TRUE(near(pixel(half.surface(), 40, 40), kBlack));
-  EXPECT_TRUE(near(pixel(half.surface(), 160, 160), kBlack));
+  auto px = [&](int x, int y) { return pixel(half.surface(), x, y); };
+  EXPECT_TRUE(near(px(60, 60), kRed));
+  EXPECT_TRUE(near(px(140, 140), kRed));
+  EXPECT_TRUE(near(px(40, 40), kBlack));
+  EXPECT_TRUE(near(px(160, 160), kBlack));
+  EXPECT_TRUE(near(px(270, 480), kGreen)) << px(270, 480);
+  EXPECT_TRUE(near(px(270 - 46, 480), kGreen)) << px(224, 480);
+  EXPECT_TRUE(near(px(270 - 50, 480), kBlack)) << px(220, 480);
+  // Turned a quarter counter-clockwise: the red left half now lies below.
+  EXPECT_TRUE(near(px(400, 200 + 10), kRed, 8)) << px(400, 210);
+  EXPECT_TRUE(near(px(400, 200 - 10), kBlue, 8)) << px(400, 190);
 }
 
 TEST_F(RendererTest, SavePngWritesTheFrameDrawn) {

@@ -3,8 +3,7 @@
 // pictures-folder answer without either, screenshots and the clock.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>

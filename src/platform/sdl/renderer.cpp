@@ -68,9 +68,15 @@ struct Image {
   bool smooth = false;  // always filtered, even in software (the circles' soft edges)
   std::uint32_t id = 0;  // names the image in the cache of resized copies
   std::vector<std::uint8_t> pixels;  // software only: the full-size RGBA pixels, to resize from
+  std::array<SDL_Texture*, 2> up{};  // software only: twice and four times the size, made when first needed
 
   void destroy() {
     for (SDL_Texture*& t : level)
+      if (t) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+      }
+    for (SDL_Texture*& t : up)
       if (t) {
         SDL_DestroyTexture(t);
         t = nullptr;
@@ -255,16 +261,21 @@ struct Renderer::Impl {
   // (images drawn at one size every frame or every cycle of an animation:
   // strips, buttons, pulses), so that drawing them is a plain blit. Sizes
   // that keep changing are scaled by SDL.
+  // At most kMakePerDraw copies are made in one draw, so a burst of new
+  // sizes costs no more than a few resizes a frame.
   static constexpr std::uint64_t kAskedDraws = 30;
+  static constexpr int kMakePerDraw = 2;
+  int made_this_draw = 0;
   struct SizedKey {
     std::uint32_t id;
     int w, h;
+    int flip;  // mirrored copies too: SDL's software mirroring makes scratch images
     bool operator==(const SizedKey&) const = default;
   };
   struct SizedHash {
     std::size_t operator()(const SizedKey& k) const {
-      return std::hash<std::uint64_t>()((std::uint64_t(k.id) << 32) ^ (std::uint64_t(std::uint32_t(k.w)) << 16) ^
-                                        std::uint64_t(std::uint32_t(k.h)));
+      return std::hash<std::uint64_t>()((std::uint64_t(k.id) << 32) ^ (std::uint64_t(std::uint32_t(k.w)) << 18) ^
+                                        (std::uint64_t(std::uint32_t(k.h)) << 2) ^ std::uint64_t(k.flip));
     }
   };
   struct Sized {
@@ -292,28 +303,33 @@ struct Renderer::Impl {
     if (ttf) TTF_Quit();
   }
 
-  SDL_Texture* texture_from(SDL_Surface* s) {
+  // Textures are filtered when scaled, except on a software target, where
+  // SDL's filtered scaling costs three passes and two scratch images: there
+  // the copies of the right size do the filtering, and only the soft-edged
+  // discs are filtered by SDL.
+  SDL_Texture* texture_from(SDL_Surface* s, bool smooth = false) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(t, software && !smooth ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return t;
   }
 
-  SDL_Texture* texture_from_rgba(std::vector<std::uint8_t>& px, int w, int h) {
+  SDL_Texture* texture_from_rgba(std::vector<std::uint8_t>& px, int w, int h, bool smooth = false) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    SDL_Texture* t = texture_from(s);
+    SDL_Texture* t = texture_from(s, smooth);
     SDL_FreeSurface(s);
     return t;
   }
 
   // An image of RGBA pixels, with its smaller copies on a software target.
   // Empty (no levels) when a texture cannot be made.
-  Image image_from_rgba(std::vector<std::uint8_t> px, int w, int h) {
+  Image image_from_rgba(std::vector<std::uint8_t> px, int w, int h, bool smooth = false) {
     Image img;
     img.w = w;
     img.h = h;
+    img.smooth = smooth;
     img.id = next_id++;
     if (software) img.pixels = px;
     const int levels = software ? kLevels : 1;
@@ -325,7 +341,7 @@ struct Renderer::Impl {
         w = hw;
         h = hh;
       }
-      SDL_Texture* t = texture_from_rgba(px, w, h);
+      SDL_Texture* t = texture_from_rgba(px, w, h, smooth);
       if (!t) {
         if (k == 0) return img;
         break;
@@ -349,63 +365,80 @@ struct Renderer::Impl {
   }
 
   // The texture to draw an image with, scaled sx, sy from its full size
-  // (in room pixels). On a software target that is a copy of exactly the
-  // drawn size where one exists (exact_w, exact_h are then that size in
-  // target pixels, else 0), otherwise the smallest copy still at least as
-  // large as the drawing, filtered only when enlarged or turned.
-  SDL_Texture* pick(const Image& img, double sx, double sy, bool turned, int& exact_w, int& exact_h) {
+  // (in room pixels). On a software target: a copy of exactly the drawn
+  // size where there is one (exact_w, exact_h are then that size in target
+  // pixels, else 0); otherwise the copy nearest in size at or above the
+  // drawing, so that SDL's unfiltered scaling only ever shrinks a little.
+  // `flip` is the mirroring wanted; it is cleared when the copy has it.
+  SDL_Texture* pick(Image& img, double sx, double sy, int& flip, int& exact_w, int& exact_h) {
     exact_w = exact_h = 0;
     if (img.levels == 0) return nullptr;
     if (!software) return img.level[0];
-    const SDL_ScaleMode smooth = SDL_ScaleModeLinear, sharp = SDL_ScaleModeNearest;
     const int tw = std::max(1, int(std::lround(img.w * sx * scale)));
     const int th = std::max(1, int(std::lround(img.h * sy * scale)));
     // A copy of the drawn size: one of the halved ones, or a resized one.
     int lw = img.w, lh = img.h;
-    for (int k = 0; k < img.levels; ++k) {
+    for (int k = 0; k < img.levels && flip == SDL_FLIP_NONE; ++k) {
       if (lw == tw && lh == th) {
         exact_w = tw;
         exact_h = th;
-        return with_mode(img.level[std::size_t(k)], img.smooth || turned ? smooth : sharp);
+        return img.level[std::size_t(k)];
       }
       lw = std::max(1, (lw + 1) / 2);
       lh = std::max(1, (lh + 1) / 2);
     }
     if (!img.pixels.empty() && std::size_t(tw) * th <= std::size_t(kRoomWidth) * kRoomHeight) {
-      const SizedKey key{img.id, tw, th};
+      const SizedKey key{img.id, tw, th, flip};
       auto it = sized.find(key);
       if (it == sized.end()) {
         auto [seen, fresh] = asked.try_emplace(key, draws);
-        if (!fresh && seen->second + kAskedDraws >= draws && seen->second != draws) it = make_sized(img, key);
-        else seen->second = draws;
+        if (!fresh && seen->second + kAskedDraws >= draws && seen->second != draws && made_this_draw < kMakePerDraw) {
+          it = make_sized(img, key);
+          ++made_this_draw;
+        } else {
+          seen->second = draws;
+        }
       }
       if (it != sized.end() && it->second.texture) {
         it->second.used = draws;
         exact_w = tw;
         exact_h = th;
-        return with_mode(it->second.texture, img.smooth || turned ? smooth : sharp);
+        flip = SDL_FLIP_NONE;
+        return it->second.texture;
       }
     }
     const double m = std::max(sx, sy) * scale;
+    if (m > 1.01 && !img.smooth && !img.pixels.empty()) {
+      // Enlarged: from a copy made larger with filtering.
+      int u = m > 2.01 ? 2 : 1;
+      while (u > 0 && (std::max(img.w, img.h) << u) > 2048) --u;
+      if (u > 0) {
+        SDL_Texture*& t = img.up[std::size_t(u - 1)];
+        if (!t) {
+          std::vector<std::uint8_t> px = resize(img.pixels, img.w, img.h, img.w << u, img.h << u);
+          t = texture_from_rgba(px, img.w << u, img.h << u);
+        }
+        if (t) return t;
+      }
+    }
     int k = 0;
     while (k + 1 < img.levels && m * double(1 << (k + 1)) <= 1.0 + 1e-9) ++k;
-    const bool enlarged = m * double(1 << k) > 1.01;
-    return with_mode(img.level[std::size_t(k)], img.smooth || turned || enlarged ? smooth : sharp);
-  }
-
-  SDL_Texture* with_mode(SDL_Texture* t, SDL_ScaleMode want) {
-    SDL_ScaleMode now = SDL_ScaleModeNearest;
-    if (SDL_GetTextureScaleMode(t, &now) == 0 && now != want) {
-      // Queued copies read the mode when they run: let them run first.
-      SDL_RenderFlush(r);
-      SDL_SetTextureScaleMode(t, want);
-    }
-    return t;
+    return img.level[std::size_t(k)];
   }
 
   std::unordered_map<SizedKey, Sized, SizedHash>::iterator make_sized(const Image& img, const SizedKey& key) {
     asked.erase(key);
     std::vector<std::uint8_t> px = resize(img.pixels, img.w, img.h, key.w, key.h);
+    if (key.flip & SDL_FLIP_HORIZONTAL)
+      for (int y = 0; y < key.h; ++y)
+        for (int x = 0; x < key.w / 2; ++x)
+          for (int k = 0; k < 4; ++k)
+            std::swap(px[(std::size_t(y) * key.w + x) * 4 + k], px[(std::size_t(y) * key.w + key.w - 1 - x) * 4 + k]);
+    if (key.flip & SDL_FLIP_VERTICAL)
+      for (int y = 0; y < key.h / 2; ++y)
+        std::swap_ranges(px.begin() + std::ptrdiff_t(std::size_t(y) * key.w * 4),
+                         px.begin() + std::ptrdiff_t(std::size_t(y + 1) * key.w * 4),
+                         px.begin() + std::ptrdiff_t(std::size_t(key.h - 1 - y) * key.w * 4));
     Sized entry;
     entry.texture = texture_from_rgba(px, key.w, key.h);
     entry.used = draws;
@@ -507,8 +540,7 @@ struct Renderer::Impl {
           const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
           px[(std::size_t(y) * n + x) * 4 + 3] = alpha8(std::clamp(radius - d + 0.5, 0.0, 1.0));
         }
-      discs[k] = image_from_rgba(std::move(px), n, n);
-      discs[k].smooth = true;
+      discs[k] = image_from_rgba(std::move(px), n, n, true);
       if (discs[k].levels == 0) throw std::runtime_error(std::string("cannot make the circle texture: ") + SDL_GetError());
     }
   }
@@ -517,19 +549,19 @@ struct Renderer::Impl {
 
   // Draws a w x h image with its origin (ox, oy) at (x, y), scaled (negative
   // mirrors about the origin) and turned counter-clockwise about the origin.
-  void image(const Image* img, double ox, double oy, double x, double y, double xs, double ys, double angle,
+  void image(Image* img, double ox, double oy, double x, double y, double xs, double ys, double angle,
              Colour c, double alpha) {
     const std::uint8_t a = alpha8(alpha);
     if (!img || a == 0 || xs == 0 || ys == 0 || !std::isfinite(xs) || !std::isfinite(ys)) return;
     const int w = img->w, h = img->h;
     const double turn = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0;
     const double axs = std::abs(xs), ays = std::abs(ys);
-    int exact_w = 0, exact_h = 0;
-    SDL_Texture* t = pick(*img, axs, ays, turn != 0, exact_w, exact_h);
-    if (!t) return;
     int flip = SDL_FLIP_NONE;
     if (xs < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (ys < 0) flip |= SDL_FLIP_VERTICAL;
+    int exact_w = 0, exact_h = 0;
+    SDL_Texture* t = pick(*img, axs, ays, flip, exact_w, exact_h);
+    if (!t) return;
     // Where the origin sits inside the (possibly mirrored) destination.
     const double cx = (xs < 0 ? w - ox : ox) * axs;
     const double cy = (ys < 0 ? h - oy : oy) * ays;
@@ -543,7 +575,7 @@ struct Renderer::Impl {
     SDL_SetTextureAlphaMod(t, a);
     if (turn == 0 && flip == SDL_FLIP_NONE) {
       SDL_RenderCopyF(r, t, nullptr, &dst);
-    } else if (software && turn != 0) {
+    } else if (software) {
       quad(t, dst, cx, cy, turn, flip, c, a);
     } else {
       const SDL_FPoint centre{float(cx), float(cy)};
@@ -578,9 +610,9 @@ struct Renderer::Impl {
     SDL_RenderGeometry(r, t, v, 4, order, 6);
   }
 
-  const Image* frame_of(SpriteId id, double frame) {
+  Image* frame_of(SpriteId id, double frame) {
     if (id == spr_none || id >= kSpriteCount) return nullptr;
-    const Sprite& s = sprites[id];
+    Sprite& s = sprites[id];
     if (s.frames.empty()) return nullptr;
     const double f = std::isfinite(frame) ? std::floor(frame) : 0;
     double m = std::fmod(f, double(s.frames.size()));
@@ -595,13 +627,16 @@ struct Renderer::Impl {
   }
 
   void tiled(const DrawCommand& d, double dx, double dy) {
-    const Image* img = frame_of(d.sprite, d.frame);
+    Image* img = frame_of(d.sprite, d.frame);
     const std::uint8_t a = alpha8(d.alpha);
     if (!img || a == 0) return;
     const SpriteInfo& info = sprite_info(d.sprite);
     const double axs = std::abs(d.xscale), ays = std::abs(d.yscale);
+    int flip = SDL_FLIP_NONE;
+    if (d.xscale < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (d.yscale < 0) flip |= SDL_FLIP_VERTICAL;
     int exact_w = 0, exact_h = 0;
-    SDL_Texture* t = pick(*img, axs, ays, false, exact_w, exact_h);
+    SDL_Texture* t = pick(*img, axs, ays, flip, exact_w, exact_h);
     if (!t) return;
     const double tw = info.width * axs, th = info.height * ays;
     if (!(tw >= 0.5) || !(th >= 0.5) || !std::isfinite(tw) || !std::isfinite(th)) return;
@@ -613,9 +648,6 @@ struct Renderer::Impl {
     const double y0 = top - std::ceil(top / th) * th;
     const double cols = std::ceil((kRoomWidth - x0) / tw), rows = std::ceil((kRoomHeight - y0) / th);
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
-    int flip = SDL_FLIP_NONE;
-    if (d.xscale < 0) flip |= SDL_FLIP_HORIZONTAL;
-    if (d.yscale < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureColorMod(t, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
     SDL_SetTextureAlphaMod(t, a);
     for (double y = y0; y < kRoomHeight; y += th)
@@ -737,15 +769,17 @@ struct Renderer::Impl {
     }
     for (SDL_Surface* s : rendered)
       if (s) SDL_FreeSurface(s);
-    out.bytes = std::size_t(out.image.w) * out.image.h * 4 * (out.image.levels > 1 ? 4 : 3) / 3;
-    if (out.image.levels == 0) out.bytes = 0;
+    // The texture, and in software also its smaller copies (a third more)
+    // and the pixels kept for resizing.
+    const std::size_t full = std::size_t(out.image.w) * out.image.h * 4;
+    out.bytes = out.image.levels == 0 ? 0 : software ? full * 7 / 3 : full;
   }
 
   void text(const DrawCommand& d, double dx, double dy) {
     if (d.text.empty() || alpha8(d.alpha) == 0) return;
     Text* t = text_entry(d);
     if (!t || t->image.levels == 0) return;
-    const Image& img = t->image;
+    Image& img = t->image;
     double ax = 0, ay = 0;
     if (d.halign == HAlign::centre) ax = img.w / 2.0;
     else if (d.halign == HAlign::right) ax = img.w;
@@ -816,6 +850,7 @@ std::size_t Renderer::cached_texts() const { return impl_->texts.size(); }
 void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   Impl& m = *impl_;
   ++m.draws;
+  m.made_this_draw = 0;
   float sx = 1, sy = 1;
   SDL_RenderGetScale(m.r, &sx, &sy);
   m.scale = std::max(0.01f, std::min(sx, sy));

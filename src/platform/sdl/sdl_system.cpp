@@ -100,7 +100,7 @@ bool ends_with_extension(const std::string& name, const std::string& ext) {
 }
 
 // Whether the last part of a path has an extension of its own.
-bool has_extension(const std::string& name) {
+[[maybe_unused]] bool has_extension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   const std::size_t slash = name.find_last_of("/\\");
   return dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1) &&
