@@ -1,6 +1,7 @@
-// chromalane-sim: runs the real game headless, with null audio and the
-// software renderer, for a number of frames, fed by an input script; prints
-// the shared state and writes PNG frames on request.
+// chromalane-sim: runs the real game headless, with null audio (or the real
+// mixer into a recording) and the software renderer, for a number of frames,
+// fed by an input script; prints the shared state and writes PNG frames on
+// request.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
+#include "platform/openal/openal_audio.hpp"
 #include "platform/headless/script.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
@@ -32,14 +35,43 @@ namespace {
 const char* kUsage =
     "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
     "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
-    "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]...\n"
+    "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]... [--wav PATH]\n"
     "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
     "                     (right) or of another colour (wrong) with a key press, when a\n"
     "                     bullet fired then would meet that block\n"
     "  --bot-stop FRAME   the bot fires no more from FRAME on, so the blocks get through\n"
     "                     and the game is lost (a game over with the bot's score)\n"
     "  --png-wave N:PATH  write the first frame on which the spawner is in wave N and a\n"
-    "                     block is wholly on screen; an error if that never happens";
+    "                     block is wholly on screen; an error if that never happens\n"
+    "  --wav PATH         play the sound through the real OpenAL mixer (its loopback\n"
+    "                     device, no sound card) and write what was heard, frame by\n"
+    "                     frame, as a 16-bit stereo WAV file";
+
+// Writes interleaved stereo samples in [-1, 1] as a 16-bit PCM WAV file.
+bool write_wav(const std::string& path, const std::vector<float>& samples, int rate) {
+  std::ofstream f(path, std::ios::binary);
+  if (!f) return false;
+  auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const std::uint32_t bytes = std::uint32_t(samples.size() * 2);
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(2);
+  u32(std::uint32_t(rate));
+  u32(std::uint32_t(rate) * 4);
+  u16(4);
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
+  for (float v : samples) {
+    const float c = v < -1.f ? -1.f : (v > 1.f ? 1.f : v);
+    u16(std::uint16_t(std::int16_t(std::lround(c * 32767.f))));
+  }
+  return bool(f);
+}
 
 [[noreturn]] void bad(const std::string& msg) {
   std::fprintf(stderr, "chromalane-sim: %s\n", msg.c_str());
@@ -89,7 +121,7 @@ void print_state(const cl::Game& g, long long frame) {
 
 int main(int argc, char** argv) {
   long long frames = -1;
-  std::string input_file, settings_dir, platform = "desktop";
+  std::string input_file, settings_dir, wav_path, platform = "desktop";
   unsigned long long seed = 0;
   bool intro = false;
   std::map<long long, int> states;
@@ -134,6 +166,7 @@ int main(int argc, char** argv) {
       else if (v == "wrong") bot = std::make_unique<cl::Bot>(cl::Bot::Aim::wrong);
       else bad("--bot must be right or wrong, got '" + v + "'");
     } else if (a == "--bot-stop") bot_stop = whole_arg(a, value());
+    else if (a == "--wav") wav_path = value();
     else if (a == "--intro") intro = true;
     else if (a == "--help" || a == "-h") {
       std::puts(kUsage);
@@ -153,7 +186,26 @@ int main(int argc, char** argv) {
     if (!cl::parse_script(text.str(), script, error)) bad(input_file + ": " + error);
   }
 
-  cl::NullAudio audio;
+  // Null audio, or with --wav the real mixer on OpenAL Soft's loopback device,
+  // rendering one frame's worth of sound after every frame into a recording.
+  std::unique_ptr<cl::Audio> audio_owner;
+  cl::OpenAlAudio* mixer = nullptr;
+  if (wav_path.empty()) {
+    audio_owner = std::make_unique<cl::NullAudio>();
+  } else {
+    cl::OpenAlOptions options;
+    options.output = cl::OpenAlOptions::Output::loopback;
+    auto openal = std::make_unique<cl::OpenAlAudio>(cl::asset_dir(), options);
+    if (!openal->settle() || !openal->has_device()) {
+      std::fprintf(stderr, "chromalane-sim: the OpenAL loopback device did not open\n");
+      return 1;
+    }
+    mixer = openal.get();
+    audio_owner = std::move(openal);
+  }
+  cl::Audio& audio = *audio_owner;
+  std::vector<float> recording;
+  const int rate = mixer ? mixer->output_rate() : 0;
   cl::HeadlessSystem system;
   system.platform_ = platform == "android" ? cl::Platform::android : cl::Platform::desktop;
   system.clock = seed;
@@ -179,6 +231,13 @@ int main(int argc, char** argv) {
     if (cl::feed_script(script, f, game.input, cursor)) cl::press_play(game);
     if (bot && (bot_stop < 0 || f < bot_stop)) bot->before_frame(game);
     game.tick();
+    if (mixer) {
+      // Exactly rate / 60 frames of sound per game frame, stereo.
+      const std::size_t from = recording.size();
+      const long long end = f * rate / 60, start = (f - 1) * rate / 60;
+      recording.resize(from + std::size_t(end - start) * 2);
+      mixer->render(std::span<float>(recording.data() + from, recording.size() - from));
+    }
     if (states.count(f)) print_state(game, f);
     std::vector<std::string> due;
     auto [lo, hi] = pngs.equal_range(f);
@@ -199,6 +258,10 @@ int main(int argc, char** argv) {
         }
     }
     if (system.quit_called) break;
+  }
+  if (mixer && !write_wav(wav_path, recording, rate)) {
+    std::fprintf(stderr, "chromalane-sim: cannot write '%s'\n", wav_path.c_str());
+    return 1;
   }
   for (const auto& [wave, path] : wave_pngs)
     std::fprintf(stderr, "chromalane-sim: wave %lld was not shown with a whole block on screen; '%s' not written\n",
