@@ -232,6 +232,9 @@ int main(int argc, char** argv) {
     if (bot && (bot_stop < 0 || f < bot_stop)) bot->before_frame(game);
     game.tick();
     if (mixer) {
+      // The music streams from a worker thread: let it catch up first, so the
+      // recording does not depend on how fast this machine is.
+      mixer->settle();
       // Exactly rate / 60 frames of sound per game frame, stereo.
       const std::size_t from = recording.size();
       const long long end = f * rate / 60, start = (f - 1) * rate / 60;
