@@ -177,6 +177,14 @@ TEST_F(SystemTest, WithoutADialogTheFileGoesToThePicturesFolder) {
   EXPECT_EQ(pictures_dir(), (home / "Pictures").string());
 }
 
+TEST_F(SystemTest, WithoutADialogAnExistingPictureIsNeverReplaced) {
+  fs::create_directories(home / "Pictures");
+  std::ofstream(home / "Pictures" / "Screen 0.png") << "an older picture";
+  std::ofstream(home / "Pictures" / "Screen 0 (2).png") << "and another";
+  EXPECT_EQ(system.save_dialog("screenshot|*.png", "Screen 0"),
+            (home / "Pictures" / "Screen 0 (3).png").string());
+}
+
 TEST_F(SystemTest, AScreenshotIsTheLastFrameAtFullSize) {
   TestAssets assets("shot");
   SdlSystem sys(nullptr, Platform::desktop, assets.path());

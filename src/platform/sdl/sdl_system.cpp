@@ -385,10 +385,20 @@ std::string SdlSystem::save_dialog(const std::string& filter, const std::string&
     std::string path = chosen(run_program(args), decided);
     if (decided) return path;
   }
-  // No dialog to ask with: save under the proposed name in the pictures folder.
+  // No dialog to ask with: save under the proposed name in the pictures
+  // folder, without ever replacing a picture that is already there (the
+  // counter starts again at 0 when the settings are lost).
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return initial;
+  if (!std::filesystem::exists(initial, ec)) return initial;
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string tail = dot == std::string::npos ? "" : name.substr(dot);
+  for (int n = 2; n < 10000; ++n) {
+    const std::string candidate = dir + "/" + stem + " (" + std::to_string(n) + ")" + tail;
+    if (!std::filesystem::exists(candidate, ec)) return candidate;
+  }
+  return "";  // nowhere left to save: taken as cancelled
 #endif
 }
 
