@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -473,7 +476,14 @@ struct Renderer::Impl {
     }
   }
 
-  void load_sprite(SpriteId id, const std::string& dir) {
+  // The frames of one sprite as straight RGBA, edges bled, ready to become
+  // textures. Reading and decoding runs on worker threads; textures are made
+  // on the thread that owns the renderer.
+  struct Decoded {
+    std::vector<std::vector<std::uint8_t>> frames;
+  };
+
+  static Decoded decode_sprite(SpriteId id, const std::string& dir) {
     const SpriteInfo& info = sprite_info(id);
     const std::string path = dir + "/sprites/" + info.name + ".png";
     std::size_t size = 0;
@@ -499,21 +509,60 @@ struct Renderer::Impl {
                        " frames of " + std::to_string(info.width) + "x" + std::to_string(info.height) +
                        " side by side (" + std::to_string(want_w) + "x" + std::to_string(want_h) + ")");
     }
-    Sprite& s = sprites[id];
-    std::vector<std::uint8_t> frame(std::size_t(info.width) * info.height * 4);
+    Decoded out;
     for (int f = 0; f < info.frames; ++f) {
+      std::vector<std::uint8_t>& frame =
+          out.frames.emplace_back(std::size_t(info.width) * info.height * 4);
       for (int y = 0; y < info.height; ++y)
         std::memcpy(frame.data() + std::size_t(y) * info.width * 4,
                     px + (std::size_t(y) * w + std::size_t(f) * info.width) * 4, std::size_t(info.width) * 4);
       bleed_edges(frame, info.width, info.height);
-      Image img = image_from_rgba(frame, info.width, info.height);
-      if (img.levels == 0) {
-        stbi_image_free(px);
-        throw AssetError("cannot make a texture of sprite " + shown_path(path) + ": " + SDL_GetError());
-      }
-      s.frames.push_back(img);
     }
     stbi_image_free(px);
+    return out;
+  }
+
+  void add_sprite(SpriteId id, const std::string& dir, const Decoded& decoded) {
+    const SpriteInfo& info = sprite_info(id);
+    Sprite& s = sprites[id];
+    for (const auto& frame : decoded.frames) {
+      Image img = image_from_rgba(frame, info.width, info.height);
+      if (img.levels == 0)
+        throw AssetError("cannot make a texture of sprite " + shown_path(dir + "/sprites/" + info.name + ".png") +
+                         ": " + SDL_GetError());
+      s.frames.push_back(img);
+    }
+  }
+
+  // Decodes every sprite of the catalogue on a few threads, runs `meanwhile`
+  // here as they work, then makes the textures here, in catalogue order; the
+  // first missing or broken file is the one reported.
+  template <class F>
+  void load_sprites(const std::string& dir, F&& meanwhile) {
+    const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::future<Decoded>> jobs(kSpriteCount);
+    std::atomic<int> next{1};
+    std::vector<std::promise<Decoded>> results(kSpriteCount);
+    for (int id = 1; id < kSpriteCount; ++id) jobs[id] = results[id].get_future();
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < workers; ++t)
+      pool.emplace_back([&] {
+        for (int id; (id = next++) < kSpriteCount;) {
+          try {
+            results[id].set_value(decode_sprite(SpriteId(id), dir));
+          } catch (...) {
+            results[id].set_exception(std::current_exception());
+          }
+        }
+      });
+    struct Join {
+      std::vector<std::thread>& threads;
+      ~Join() {
+        for (auto& t : threads) t.join();
+      }
+    } join{pool};
+    meanwhile();
+    for (int id = 1; id < kSpriteCount; ++id) add_sprite(SpriteId(id), dir, jobs[id].get());
   }
 
   void load_font(FontId id, const std::string& dir) {
@@ -838,8 +887,10 @@ Renderer::Renderer(SDL_Renderer* target, const std::string& asset_dir) : impl_(s
   impl_->ttf = true;
   SDL_RenderSetLogicalSize(target, kRoomWidth, kRoomHeight);
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-  for (int id = 1; id < kSpriteCount; ++id) impl_->load_sprite(SpriteId(id), asset_dir);
-  for (int id = 0; id < kFontCount; ++id) impl_->load_font(FontId(id), asset_dir);
+  // The fonts load while the sprites decode.
+  impl_->load_sprites(asset_dir, [&] {
+    for (int id = 0; id < kFontCount; ++id) impl_->load_font(FontId(id), asset_dir);
+  });
   impl_->make_discs();
 }
 
