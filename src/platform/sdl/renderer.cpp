@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <future>
 #include <string_view>
@@ -561,8 +562,15 @@ struct Renderer::Impl {
         for (auto& t : threads) t.join();
       }
     } join{pool};
-    meanwhile();
+    // A sprite's fault is reported before one of `meanwhile`'s.
+    std::exception_ptr later;
+    try {
+      meanwhile();
+    } catch (...) {
+      later = std::current_exception();
+    }
     for (int id = 1; id < kSpriteCount; ++id) add_sprite(SpriteId(id), dir, jobs[id].get());
+    if (later) std::rethrow_exception(later);
   }
 
   void load_font(FontId id, const std::string& dir) {
