@@ -9,22 +9,22 @@ namespace cl {
 
 // ---- shoot buttons -----------------------------------------------------------
 
-void ShootButtonBase::setup(const ShootButtonSpec& spec) {
+void ShootButtonBase::setup(const ShootButtonLayout& layout) {
   const GameState& s = game_of(*this).state;
   p = id(Kind::player);
   frame = 0;
   frame_speed = 0;
-  tint = clr = spec.clr;
+  tint = clr = layout.clr;
   alpha = 0;
   xscale = yscale = 1.5;
   sprite = spr_button_shoot;  // the button's own image sets the spacing
   sw = 1.5 * sprite_width();
-  x = W / 2 + spec.slot * sw;
+  x = W / 2 + layout.slot * sw;
   y = H - 300;
   rh = H;
   vspd = 0;
-  key1_ = spec.key1;
-  key2_ = spec.key2;
+  key1_ = layout.key1;
+  key2_ = layout.key2;
   skin(*this);
   if (req(s.skin, 13) && req(s.sbuy13, 1)) sprite = spr_button;
 }

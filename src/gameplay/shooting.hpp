@@ -7,7 +7,7 @@
 namespace cl {
 
 // What tells the three shoot buttons apart.
-struct ShootButtonSpec {
+struct ShootButtonLayout {
   Colour clr;
   int slot;  // -1 left of the lane, 0 on it, 1 right of it, in steps of sw
   int key1, key2;
@@ -28,7 +28,7 @@ class ShootButtonBase : public Instance {
 
  protected:
   // The creation steps shared by the three buttons.
-  void setup(const ShootButtonSpec& spec);
+  void setup(const ShootButtonLayout& layout);
 
  private:
   // Every way of firing ends here: a bullet of the button's colour from the
@@ -40,8 +40,8 @@ class ShootButtonBase : public Instance {
 template <Kind K>
 class ShootButton : public Object<K, ShootButtonBase> {
  public:
-  void on_create() override { this->setup(spec()); }
-  static ShootButtonSpec spec();
+  void on_create() override { this->setup(layout()); }
+  static ShootButtonLayout layout();
 };
 
 // Green on the left (A, Left), red in the middle (S, Down), blue on the right
@@ -51,11 +51,11 @@ using ButtonShoot2 = ShootButton<Kind::button_shoot_2>;
 using ButtonShoot3 = ShootButton<Kind::button_shoot_3>;
 
 template <>
-inline ShootButtonSpec ButtonShoot1::spec() { return {c_green, -1, key::a, key::left}; }
+inline ShootButtonLayout ButtonShoot1::layout() { return {c_green, -1, key::a, key::left}; }
 template <>
-inline ShootButtonSpec ButtonShoot2::spec() { return {c_red, 0, key::s, key::down}; }
+inline ShootButtonLayout ButtonShoot2::layout() { return {c_red, 0, key::s, key::down}; }
 template <>
-inline ShootButtonSpec ButtonShoot3::spec() { return {c_blue, 1, key::d, key::right}; }
+inline ShootButtonLayout ButtonShoot3::layout() { return {c_blue, 1, key::d, key::right}; }
 
 class Bullet : public Object<Kind::bullet> {
  public:

@@ -81,15 +81,15 @@ void ButtonStart::on_draw(DrawList& out) {
 
 // ---- the setting toggles ------------------------------------------------------------
 
-void ToggleBase::setup(const ToggleSpec& spec) {
-  spec_ = spec;
-  sprite = spec.sprite;
+void ToggleBase::setup(const ToggleSetting& s) {
+  setting_ = s;
+  sprite = s.sprite;
   frame = 0;
   frame_speed = 0;
   can_change = 0;
   alpha = 0;
   roompos(*this);
-  gvar = game_of(*this).state.*spec.setting;
+  gvar = game_of(*this).state.*s.setting;
   onoff(*this);
   buttondepth(*this);
   pts = " ";
@@ -105,23 +105,23 @@ void ToggleBase::on_step() { cl::alpha(*this); }
 
 void ToggleBase::buzz(Buzz b) {
   Game& g = game_of(*this);
-  if (b == Buzz::always) g.system.vibrate(spec_.ms);
-  else if (b == Buzz::if_on) g.vibrate_if_on(spec_.ms);
+  if (b == Buzz::always) g.system.vibrate(setting_.ms);
+  else if (b == Buzz::if_on) g.vibrate_if_on(setting_.ms);
 }
 
 void ToggleBase::on_pointer_release(int) {
   Game& g = game_of(*this);
-  double& setting = g.state.*spec_.setting;
+  double& setting = g.state.*setting_.setting;
   if (req(can_change, 0)) {
     set_timer(0, kLock);
     can_change = 1;
     if (req(frame, 0)) {
-      buzz(spec_.on);
+      buzz(setting_.on);
       setting = 1;
       frame = 1;
       showtext(*this);
     } else if (req(frame, 1)) {
-      buzz(spec_.off);
+      buzz(setting_.off);
       setting = 0;
       frame = 0;
       showtext(*this);

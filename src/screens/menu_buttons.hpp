@@ -27,7 +27,7 @@ enum class Buzz {
   always,  // whatever the setting (the vibration toggle switching itself on)
 };
 
-struct ToggleSpec {
+struct ToggleSetting {
   SpriteId sprite;
   double GameState::*setting;
   Buzz on, off;
@@ -47,36 +47,36 @@ class ToggleBase : public ControlBase {
   void on_draw(DrawList& out) override;
 
  protected:
-  void setup(const ToggleSpec& spec);
+  void setup(const ToggleSetting& s);
 
  private:
   void buzz(Buzz b);
-  ToggleSpec spec_{};
+  ToggleSetting setting_{};
 };
 
 template <Kind K>
 class Toggle : public Object<K, ToggleBase> {
  public:
-  void on_create() override { this->setup(spec()); }
-  static ToggleSpec spec();
+  void on_create() override { this->setup(setting()); }
+  static ToggleSetting setting();
 };
 
 template <>
-inline ToggleSpec Toggle<Kind::button_music_small>::spec() {
+inline ToggleSetting Toggle<Kind::button_music_small>::setting() {
   return {spr_button_music, &GameState::music_volume, Buzz::if_on, Buzz::if_on, 250};
 }
 template <>
-inline ToggleSpec Toggle<Kind::button_sound_small>::spec() {
+inline ToggleSetting Toggle<Kind::button_sound_small>::setting() {
   return {spr_button_sound, &GameState::sfx_volume, Buzz::if_on, Buzz::if_on, 250};
 }
 // Switched on, it vibrates before the setting changes, so the player feels
 // what was switched on; switched off, it is already quiet.
 template <>
-inline ToggleSpec Toggle<Kind::button_vibration_small>::spec() {
+inline ToggleSetting Toggle<Kind::button_vibration_small>::setting() {
   return {spr_button_vibration, &GameState::vibrate, Buzz::always, Buzz::none, 250};
 }
 template <>
-inline ToggleSpec Toggle<Kind::button_colourblind_small>::spec() {
+inline ToggleSetting Toggle<Kind::button_colourblind_small>::setting() {
   return {spr_button_colourblind, &GameState::colourblind, Buzz::if_on, Buzz::none, 250};
 }
 

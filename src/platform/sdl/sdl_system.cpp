@@ -324,16 +324,16 @@ std::string SdlSystem::save_dialog(const std::string& filter, const std::string&
   if (!ext.empty() && !ends_with_extension(name, ext)) name += "." + ext;
 #ifdef _WIN32
   // "name\0patterns\0...\0\0", patterns joined by ';'.
-  std::wstring spec;
+  std::wstring filter_text;
   for (const auto& [label, patterns] : filters) {
     std::string joined;
     for (const std::string& p : patterns) joined += (joined.empty() ? "" : ";") + p;
-    spec += widen(label);
-    spec.push_back(L'\0');
-    spec += widen(joined);
-    spec.push_back(L'\0');
+    filter_text += widen(label);
+    filter_text.push_back(L'\0');
+    filter_text += widen(joined);
+    filter_text.push_back(L'\0');
   }
-  spec.push_back(L'\0');
+  filter_text.push_back(L'\0');
   std::vector<wchar_t> file(32768, L'\0');
   const std::wstring initial = widen(name);
   initial.copy(file.data(), std::min(initial.size(), file.size() - 1));
@@ -343,7 +343,7 @@ std::string SdlSystem::save_dialog(const std::string& filter, const std::string&
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window_ && SDL_GetWindowWMInfo(window_, &info)) ofn.hwndOwner = info.info.win.window;
-  ofn.lpstrFilter = filters.empty() ? nullptr : spec.c_str();
+  ofn.lpstrFilter = filters.empty() ? nullptr : filter_text.c_str();
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = DWORD(file.size());
   ofn.lpstrDefExt = def_ext.empty() ? nullptr : def_ext.c_str();
@@ -373,15 +373,15 @@ std::string SdlSystem::save_dialog(const std::string& filter, const std::string&
     if (decided) return path;
   }
   if (on_path("kdialog")) {
-    std::string spec;
+    std::string filter_text;
     for (const auto& [label, patterns] : filters) {
-      if (!spec.empty()) spec += "\n";
+      if (!filter_text.empty()) filter_text += "\n";
       std::string joined;
       for (const std::string& p : patterns) joined += (joined.empty() ? "" : " ") + p;
-      spec += joined + "|" + label;
+      filter_text += joined + "|" + label;
     }
     std::vector<std::string> args = {"kdialog", "--title", "Chroma Lane", "--getsavefilename", initial};
-    if (!spec.empty()) args.push_back(spec);
+    if (!filter_text.empty()) args.push_back(filter_text);
     std::string path = chosen(run_program(args), decided);
     if (decided) return path;
   }
