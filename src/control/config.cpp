@@ -40,26 +40,4 @@ Config load_config(const std::string& folder, std::string* problem) {
   return parse_config(text.str());
 }
 
-bool is_http_address(const std::string& address) {
-  auto starts = [&](const char* prefix) {
-    const std::size_t n = std::char_traits<char>::length(prefix);
-    if (address.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
-    return true;
-  };
-  std::size_t host_begin = 0;
-  if (starts("https://")) host_begin = 8;
-  else if (starts("http://")) host_begin = 7;
-  else return false;
-  for (char ch : address) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (u <= 0x20 || u == 0x7f) return false;
-  }
-  const std::size_t host_end = address.find_first_of("/?#", host_begin);
-  const std::string host =
-      address.substr(host_begin, host_end == std::string::npos ? std::string::npos : host_end - host_begin);
-  return !host.empty() && host.front() != '@' && host.front() != ':';
-}
-
 }  // namespace cl

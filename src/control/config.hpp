@@ -26,9 +26,4 @@ Config load_config(const std::string& folder, std::string* problem = nullptr);
 // Parses the text of a config.ini.
 Config parse_config(const std::string& text);
 
-// True for an http:// or https:// address with a host and no spaces or
-// control characters: the only kind of address the game hands on to the
-// browser or store.
-bool is_http_address(const std::string& address);
-
 }  // namespace cl

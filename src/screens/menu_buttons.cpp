@@ -8,6 +8,7 @@
 #include "effects/particles.hpp"
 #include "effects/shake.hpp"
 #include "platform/real.hpp"
+#include "platform/web_address.hpp"
 #include "text/language.hpp"
 
 namespace cl {
@@ -138,7 +139,7 @@ void ToggleBase::on_draw(DrawList& out) { draw_small_control(*this, out); }
 
 bool open_store_page(Game& g) {
   Config& c = g.config;
-  if (is_http_address(c.store_page)) return g.system.open_url(c.store_page);
+  if (is_web_address(c.store_page)) return g.system.open_url(c.store_page);
   if (!c.store_page_refusal_reported) {
     c.store_page_refusal_reported = true;
     if (c.store_page.empty())

@@ -9,6 +9,7 @@
 
 #include "control/config.hpp"
 #include "menu/menu.hpp"
+#include "platform/web_address.hpp"
 
 namespace cl::test {
 namespace {
@@ -66,7 +67,7 @@ TEST(Config, TheShippedFileNamesAWebStorePage) {
   std::string problem;
   const Config c = load_config(CL_SOURCE_DIR, &problem);
   EXPECT_TRUE(problem.empty()) << problem;
-  EXPECT_TRUE(is_http_address(c.store_page)) << c.store_page;
+  EXPECT_TRUE(is_web_address(c.store_page)) << c.store_page;
 }
 
 }  // namespace

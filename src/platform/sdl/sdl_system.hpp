@@ -8,6 +8,7 @@
 
 #include "platform/draw_list.hpp"
 #include "platform/system.hpp"
+#include "platform/web_address.hpp"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -23,10 +24,6 @@ constexpr Platform native_platform() {
   return Platform::desktop;
 #endif
 }
-
-// True for an http:// or https:// address with a host and no spaces or
-// control characters; the only addresses the game hands to the browser.
-bool is_web_address(const std::string& url);
 
 // The user's pictures folder: XDG_PICTURES_DIR through xdg-user-dir, else
 // $HOME/Pictures (the working folder when there is no home).
