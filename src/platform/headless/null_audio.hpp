@@ -9,20 +9,9 @@
 #include <vector>
 
 #include "platform/audio.hpp"
+#include "platform/ramp.hpp"
 
 namespace cl {
-
-struct Ramp {
-  double value = 1;
-  double from = 1;
-  double target = 1;
-  double duration_ms = 0;  // of the running ramp; 0 when none runs
-  double elapsed_ms = 0;
-
-  void set(double g, double ms);
-  void advance(double ms);
-  bool ramping() const { return duration_ms > 0 && elapsed_ms < duration_ms; }
-};
 
 class NullAudio : public Audio {
  public:

@@ -23,9 +23,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/headless/null_audio.hpp"  // Ramp: the same linear ramps as the null backend
 #include "platform/openal/ogg_stream.hpp"
 #include "platform/openal/sound_data.hpp"
+#include "platform/ramp.hpp"
 
 namespace cl {
 
