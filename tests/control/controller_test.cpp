@@ -23,18 +23,6 @@ std::map<std::string, double> numbers(const GameState& s) {
   return out;
 }
 
-// How often the menu track was ramped back to the master volume since the
-// call with index `from` of the audio log: what music_stop does.
-int menu_track_restores(Harness& h, std::size_t from) {
-  int n = 0;
-  for (std::size_t i = from; i < h.audio.calls.size(); ++i) {
-    const auto& c = h.audio.calls[i];
-    n += c.what == "set_gain" && c.playback == h.s().menumusic && c.a == h.s().master_volume &&
-         c.b == 3000;
-  }
-  return n;
-}
-
 // A game in the menu room with probes for every object of other parts.
 class ControllerTest : public ::testing::Test {
  protected:
@@ -369,7 +357,7 @@ TEST_P(ControllerKey, TwiceAfterFrame180PausesThenLeavesTheGame) {
   for (Kind k : {Kind::spawner, Kind::button_shoot_1, Kind::button_shoot_2, Kind::button_shoot_3})
     EXPECT_EQ(h.count(k), 0) << kind_name(id(k));
   // The music goes back to the menu track.
-  EXPECT_GE(menu_track_restores(h, log), 1);
+  EXPECT_GE(h.menu_track_restores(log), 1);
   EXPECT_EQ(h.audio.find(s().menumusic)->gain.target, s().master_volume);
   EXPECT_EQ(h.audio.find(s().newmusic)->gain.target, 0);
 
@@ -398,7 +386,7 @@ TEST_P(ControllerKey, TwiceWithinTheFirst180FramesStaysPaused) {
     EXPECT_EQ(g.s().play, 1);
     EXPECT_EQ(g.s().pause, 1);
     // music_stop still runs, and the settings are still saved.
-    EXPECT_EQ(menu_track_restores(g, log), 1);
+    EXPECT_EQ(g.menu_track_restores(log), 1);
     EXPECT_EQ(g.storage.stores, stores + 1);
   }
 }

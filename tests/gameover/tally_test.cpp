@@ -100,16 +100,7 @@ class Lost {
     return nullptr;
   }
 
-  // How often music_stop has brought the menu track back since call `from`.
-  int menu_track_restores(std::size_t from) {
-    int n = 0;
-    for (std::size_t i = from; i < h.audio.calls.size(); ++i) {
-      const auto& c = h.audio.calls[i];
-      n += c.what == "set_gain" && c.playback == h.s().menumusic && c.a == h.s().master_volume &&
-           c.b == 3000;
-    }
-    return n;
-  }
+  int menu_track_restores(std::size_t from) const { return h.menu_track_restores(from); }
   Instance& controller() { return *h.controller(); }
 };
 

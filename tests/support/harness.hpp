@@ -67,6 +67,18 @@ struct Harness {
     tick();
   }
 
+  // How often the menu track was ramped back to the master volume since the
+  // call with index `from` of the audio log: what music_stop does.
+  int menu_track_restores(std::size_t from) const {
+    int n = 0;
+    for (std::size_t i = from; i < audio.calls.size(); ++i) {
+      const auto& c = audio.calls[i];
+      n += c.what == "set_gain" && c.playback == game->state.menumusic &&
+           c.a == game->state.master_volume && c.b == 3000;
+    }
+    return n;
+  }
+
   Controller* controller() { return w().first<Controller>(); }
   int count(Kind k) { return w().count(id(k)); }
 };
