@@ -9,7 +9,6 @@
 namespace artgen {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // ---- cursor: drawn at 0.5, white, tip at the origin (8, 8) ----------------
 void arrow_path(cairo_t* cr) {

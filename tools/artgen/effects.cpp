@@ -10,16 +10,7 @@
 namespace artgen {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
-struct Rgb {
-  double r, g, b;
-};
-// The sunset palette.
-constexpr Rgb kYellow{1.0, 0.827, 0.098};  // #ffd319
-constexpr Rgb kOrange{1.0, 0.565, 0.122};  // #ff901f
-constexpr Rgb kPink{1.0, 0.161, 0.459};    // #ff2975
-constexpr Rgb kViolet{0.549, 0.118, 1.0};  // #8c1eff
 constexpr Rgb kWarmWhite{1.0, 0.93, 0.82};
 
 Rgb mix(const Rgb& a, const Rgb& b, double t) {

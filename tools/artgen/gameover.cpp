@@ -11,14 +11,8 @@
 namespace artgen {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kScale = 1.5;  // the pop-up's scale
 
-struct Rgb {
-  double r, g, b;
-};
-constexpr Rgb kPink{1.0, 0.161, 0.459};    // #ff2975
-constexpr Rgb kViolet{0.549, 0.118, 1.0};  // #8c1eff
 constexpr Rgb kDeep{0.27, 0.04, 0.55};     // shadowed violet
 constexpr Rgb kLight{1.0, 0.78, 0.93};     // pink-white highlight
 

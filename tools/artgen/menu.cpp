@@ -25,7 +25,6 @@
 namespace artgen {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // ---- fonts ----------------------------------------------------------------------
 
@@ -267,13 +266,6 @@ void paint_title2(cairo_t* cr, const Frame&) {
 
 // ---- sunset sun (640 x 640, own colours) ----------------------------------------------
 
-struct Rgb {
-  double r, g, b;
-};
-constexpr Rgb kYellow{1.0, 0.827, 0.098};  // #ffd319
-constexpr Rgb kOrange{1.0, 0.565, 0.122};  // #ff901f
-constexpr Rgb kPink{1.0, 0.161, 0.459};    // #ff2975
-constexpr Rgb kViolet{0.549, 0.118, 1.0};  // #8c1eff
 
 void sun_gradient(cairo_t* cr, double top, double bottom, double alpha) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);

@@ -9,10 +9,23 @@
 
 #include <filesystem>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace artgen {
+
+inline constexpr double kPi = std::numbers::pi;
+
+// A colour with channels in 0..1, as Cairo takes them.
+struct Rgb {
+  double r, g, b;
+};
+// The sunset palette.
+inline constexpr Rgb kYellow{1.0, 0.827, 0.098};  // #ffd319
+inline constexpr Rgb kOrange{1.0, 0.565, 0.122};  // #ff901f
+inline constexpr Rgb kPink{1.0, 0.161, 0.459};    // #ff2975
+inline constexpr Rgb kViolet{0.549, 0.118, 1.0};  // #8c1eff
 
 // House style, in room pixels at the scale the game draws an image. Painters
 // of images drawn at another scale divide by it (see `at_scale`), so that

@@ -9,7 +9,6 @@
 namespace artgen {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // ---- cannon (256 x 160, drawn rotated 90: designed pointing right) -----------
 void paint_player(cairo_t* cr, const Frame& f) {

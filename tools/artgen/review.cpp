@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-  double r, g, b;
-};
 constexpr Rgb kWhite{1, 1, 1};
 constexpr Rgb kPlay[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 constexpr Rgb kSkyTop{0x0d / 255.0, 0x02 / 255.0, 0x21 / 255.0};
