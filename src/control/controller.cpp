@@ -19,9 +19,12 @@ constexpr Kind kKeepActive[] = {
     Kind::glitterspawner, Kind::glitter,         Kind::glitter1, Kind::glitter2,
 };
 
+// The top row. The quit control goes with the others: left in place it would
+// fade back in alone, long before the rest of the row is rebuilt after a game.
 constexpr Kind kSmallButtons[] = {
     Kind::button_rate_small,  Kind::button_vibration_small, Kind::button_music_small,
     Kind::button_sound_small, Kind::button_currency,        Kind::button_colourblind_small,
+    Kind::button_quit_small,
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "effects/popups.hpp"
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 #include "platform/real.hpp"
 #include "platform/storage.hpp"
 
@@ -36,6 +40,19 @@ template <Kind K>
 void Popup<K>::on_draw(DrawList& out) {
   out.text(fnt_text_points, sign() + format_real(pts), this->x, this->y, this->tint, this->alpha,
            this->xscale, this->yscale, 0, HAlign::centre, VAlign::top);
+}
+
+void NegPoints::on_draw(DrawList& out) {
+  // Eight light copies around the text make the outline; the black text
+  // goes on top.
+  const std::string text = sign() + format_real(pts);
+  const double r = kNegOutlineWidth * xscale;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * std::numbers::pi / 4;
+    out.text(fnt_text_points, text, x + r * std::cos(a), y + r * std::sin(a), kNegOutline, alpha, xscale, yscale, 0,
+             HAlign::centre, VAlign::top);
+  }
+  Popup::on_draw(out);
 }
 
 template class Popup<Kind::points>;

@@ -32,11 +32,20 @@ class Points : public Popup<Kind::points> {
   const char* sign() const override { return "+"; }
 };
 
-// A loss: "-" and the points, in the tint its creator gave (black).
+// A loss: "-" and the points, in the tint its creator gave (black), inside a
+// light outline so that black reads on the dark ground.
 class NegPoints : public Popup<Kind::negpoints> {
+ public:
+  void on_draw(DrawList& out) override;
+
  protected:
   const char* sign() const override { return "-"; }
 };
+
+// The outline of the loss pop-up: its colour, and its width in pixels of the
+// font at scale 1 (it grows with the pop-up).
+inline constexpr Colour kNegOutline = rgb(255, 230, 245);  // a warm white
+inline constexpr double kNegOutlineWidth = 2.5;
 
 // Creates a pop-up at (x, y) showing pts in the given tint.
 Points& spawn_points(Game& g, double x, double y, double pts, Colour tint);

@@ -9,6 +9,7 @@ void Glintra::on_create() {
   xscale = yscale = 1.5;
   alpha = 1;
   vspd = 7.5;
+  tint = st().colour;  // in the rainbow from the frame it appears
   st().glintras += 1;
   game().audio.play(snd_glintra, 0, false);
 }
@@ -21,11 +22,11 @@ void Glintra::on_step() {
 }
 
 void Glintra::on_draw(DrawList& out) {
-  // "+1" to the left of the gem and a little above its middle; the gem
-  // keeps its own colours.
+  // "+1" to the left of the gem and a little above its middle, both in the
+  // rainbow colour.
   out.text(fnt_menu, "+1", x - 0.8 * sprite_width(), y - (sprite_height() / 4 + 7.5), tint, alpha,
            1, 1, 0, HAlign::centre, VAlign::middle);
-  out.sprite(sprite, frame, x, y, xscale, yscale, angle, c_white, alpha);
+  out.sprite(sprite, frame, x, y, xscale, yscale, angle, tint, alpha);
 }
 
 }  // namespace cl

@@ -714,8 +714,9 @@ TEST_F(ControllerTest, OutOfPlayTheStepRemovesShootButtonsAndSpawner) {
 TEST_F(ControllerTest, DestroybuttonsRemovesOnlyFadedSmallButtonsDuringPlay) {
   const Kind small[] = {Kind::button_rate_small,  Kind::button_vibration_small,
                         Kind::button_music_small, Kind::button_sound_small,
-                        Kind::button_currency,    Kind::button_colourblind_small};
-  const Kind others[] = {Kind::button_quit_small, Kind::button_start, Kind::title,
+                        Kind::button_currency,    Kind::button_colourblind_small,
+                        Kind::button_quit_small};
+  const Kind others[] = {Kind::button_start, Kind::title,
                          Kind::button_pause_small, Kind::button_buy};
   struct Case {
     double play, alpha;

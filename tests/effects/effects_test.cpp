@@ -159,11 +159,12 @@ TEST(Popup, DrawsSignedNumberCentredAtItsScaleTintAndAlpha) {
   Points& plus = spawn_points(h.g(), 500, 600, 50, c_red);
   NegPoints& minus = spawn_negpoints(h.g(), 200, 300, 10);
   h.tick();
-  int found = 0;
-  for (const DrawCommand& c : h.g().draw.commands()) {
-    if (c.kind != DrawKind::text || c.font != fnt_text_points) continue;
-    const Instance& p = c.text == "+50" ? static_cast<const Instance&>(plus)
-                                        : static_cast<const Instance&>(minus);
+  std::vector<DrawCommand> own;  // the pop-ups' texts in their own tints
+  for (const DrawCommand& c : h.g().draw.commands())
+    if (c.kind == DrawKind::text && c.font == fnt_text_points && c.colour != kNegOutline) own.push_back(c);
+  ASSERT_EQ(own.size(), 2u);
+  for (const DrawCommand& c : own) {
+    const Instance& p = c.text == "+50" ? static_cast<const Instance&>(plus) : static_cast<const Instance&>(minus);
     if (c.text != "+50") {
       EXPECT_EQ(c.text, "-10");
     }
@@ -175,9 +176,39 @@ TEST(Popup, DrawsSignedNumberCentredAtItsScaleTintAndAlpha) {
     EXPECT_EQ(c.yscale, p.yscale);
     EXPECT_EQ(c.colour, p.tint);
     EXPECT_EQ(c.alpha, p.alpha);
-    ++found;
   }
-  EXPECT_EQ(found, 2);
+}
+
+// The black "-10" would vanish on the dark ground: a light outline that grows
+// with the pop-up lies all round it, under the black text.
+TEST(Popup, NegpointsHasALightOutlineUnderItsBlackText) {
+  test::Harness h;
+  NegPoints& minus = spawn_negpoints(h.g(), 200, 300, 10);
+  for (int f = 0; f < 30; ++f) {
+    h.tick();
+    std::vector<DrawCommand> minus_texts;
+    for (const DrawCommand& c : h.g().draw.commands())
+      if (c.kind == DrawKind::text && c.text == "-10") minus_texts.push_back(c);
+    ASSERT_GE(minus_texts.size(), 5u) << "frame " << f;
+    const DrawCommand& top = minus_texts.back();
+    EXPECT_EQ(top.colour, c_black) << "the text itself stays black, on top";
+    double left = 0, right = 0, up = 0, down = 0;
+    for (std::size_t i = 0; i + 1 < minus_texts.size(); ++i) {
+      const DrawCommand& c = minus_texts[i];
+      EXPECT_GE(red_of(c.colour) + green_of(c.colour) + blue_of(c.colour), 3 * 200) << "a light outline";
+      EXPECT_EQ(c.alpha, minus.alpha);
+      EXPECT_EQ(c.xscale, minus.xscale);
+      left = std::min(left, c.x - top.x);
+      right = std::max(right, c.x - top.x);
+      up = std::min(up, c.y - top.y);
+      down = std::max(down, c.y - top.y);
+    }
+    // On every side, by a couple of pixels of the font per unit of scale.
+    for (double d : {-left, right, -up, down}) {
+      EXPECT_GE(d, 2 * minus.xscale) << "frame " << f;
+      EXPECT_LE(d, 4 * minus.xscale) << "frame " << f;
+    }
+  }
 }
 
 // ---- debris ------------------------------------------------------------------

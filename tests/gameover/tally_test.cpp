@@ -277,6 +277,15 @@ TEST(TallyGlintra, RisesFadesAndShowsPlusOneBesideTheGem) {
   EXPECT_DOUBLE_EQ(p->xscale, 1.5);
   EXPECT_DOUBLE_EQ(p->yscale, 1.5);
   EXPECT_DOUBLE_EQ(p->alpha, 1);
+  // Already in the rainbow on the frame it appears, "+1" and gem alike.
+  int first_frame = 0;
+  for (const DrawCommand& c : g.h.g().draw.commands())
+    if ((c.kind == DrawKind::text && c.text == "+1") || (c.kind == DrawKind::sprite && c.sprite == spr_glintra)) {
+      EXPECT_EQ(c.colour, g.h.s().colour) << "first frame";
+      ++first_frame;
+    }
+  EXPECT_EQ(first_frame, 2) << "drawn on the frame it appears";
+  EXPECT_NE(g.h.s().colour, c_white);
   for (int f = 1; f <= 26; ++f) {
     g.h.tick();
     p = g.h.w().first<Glintra>();
@@ -286,7 +295,7 @@ TEST(TallyGlintra, RisesFadesAndShowsPlusOneBesideTheGem) {
     ASSERT_EQ(p->tint, g.h.s().colour) << "takes on the rainbow colour";
   }
   // The frame's drawing: "+1" first, left of the gem and above its middle,
-  // then the gem in its own colours.
+  // then the gem, in the same colour.
   const auto& cmds = g.h.g().draw.commands();
   const auto plus = std::find_if(cmds.begin(), cmds.end(),
                                  [](const DrawCommand& c) { return c.kind == DrawKind::text && c.text == "+1"; });
@@ -302,7 +311,7 @@ TEST(TallyGlintra, RisesFadesAndShowsPlusOneBesideTheGem) {
   EXPECT_NEAR(plus->y, p->y - (64 * 1.5 / 4 + 7.5), 1e-9);
   EXPECT_EQ(plus->colour, g.h.s().colour);
   EXPECT_NEAR(plus->alpha, p->alpha, 1e-9);
-  EXPECT_EQ(gem->colour, c_white);
+  EXPECT_EQ(gem->colour, g.h.s().colour);
   EXPECT_NEAR(gem->alpha, p->alpha, 1e-9);
   EXPECT_DOUBLE_EQ(gem->xscale, 1.5);
   g.h.tick();

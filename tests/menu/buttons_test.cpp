@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "effects/particles.hpp"
+#include "gameover/tally.hpp"
+#include "gameplay/bot.hpp"
 #include "effects/shake.hpp"
 #include "menu/menu.hpp"
 #include "platform/real.hpp"
@@ -377,6 +379,33 @@ TEST(QuitControl, DoesNothingDuringPlay) {
   h.tap_on(*quit);
   EXPECT_EQ(h.count(Kind::fade_reverse_end), 0);
   EXPECT_EQ(h.audio.plays_of(snd_button), 0);
+}
+
+// After a game the quit control comes back with the rest of the top row, not
+// on its own while the tally's continue waits for the menu to be rebuilt.
+TEST(QuitControl, ReturnsWithTheTopRowAfterAGame) {
+  MenuGame h;
+  h.to_menu();
+  press_play(h.g());
+  Bot bot(Bot::Aim::wrong);
+  for (int f = 0; h.s().gameover == 0; ++f) {
+    ASSERT_LT(f, 20000) << "the game was not lost";
+    bot.before_frame(h.g());
+    h.tick();
+  }
+  ASSERT_GT(h.run_until([&] { Tally* t = h.get<Tally>(); return t && t->can_change == 1; }, 5000), 0);
+  EXPECT_EQ(h.count(Kind::button_quit_small), 0) << "gone with the row during play";
+  h.key(key::space);
+  for (int f = 0; f < 150; ++f) {
+    h.tick();
+    const Instance* quit = h.w().first(id(Kind::button_quit_small));
+    const Instance* music = h.w().first(id(Kind::button_music_small));
+    ASSERT_EQ(quit != nullptr, music != nullptr) << "frame " << f;
+    if (quit) {
+      EXPECT_DOUBLE_EQ(quit->alpha, music->alpha) << "frame " << f;
+    }
+  }
+  EXPECT_NEAR(h.w().first(id(Kind::button_quit_small))->alpha, 1, 1e-9);
 }
 
 }  // namespace

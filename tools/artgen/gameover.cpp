@@ -1,5 +1,6 @@
-// Game over: the glintra, the game's currency, as a cut gem in violet and
-// pink with a white glint. Drawn untinted at 1.5 beside the tally's "+1".
+// Game over: the glintra, the game's currency, as a cut gem with a white
+// glint. The pop-up draws it at 1.5 in the rainbow colour beside the tally's
+// "+1", so it is painted in greys: the facets differ in light only.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -13,8 +14,10 @@ namespace {
 
 constexpr double kScale = 1.5;  // the pop-up's scale
 
-constexpr Rgb kDeep{0.27, 0.04, 0.55};     // shadowed violet
-constexpr Rgb kLight{1.0, 0.78, 0.93};     // pink-white highlight
+constexpr Rgb kDeep{0.30, 0.30, 0.30};   // the facet in shadow
+constexpr Rgb kMid{0.68, 0.68, 0.68};    // a facet half lit
+constexpr Rgb kLight{1.0, 1.0, 1.0};     // the highlight
+constexpr Rgb kWash{0.18, 0.18, 0.18};   // the darkening towards the point
 
 Rgb mix(const Rgb& a, const Rgb& b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -39,14 +42,13 @@ constexpr double kTable[] = {21, 32, 43};            // table corners and middle
 constexpr double kGirdle[] = {7, 19.5, 32, 44.5, 57};  // girdle corners and facet joins
 constexpr double kCx = 32;
 
-// Facet colours run from a pink light at the top left to a deep violet at
-// the bottom right.
-Rgb facet(double light) { return light >= 0.5 ? mix(kPink, kLight, (light - 0.5) * 2) : mix(kDeep, kPink, light * 2); }
+// Facet light runs from bright at the top left to deep at the bottom right.
+Rgb facet(double light) { return light >= 0.5 ? mix(kMid, kLight, (light - 0.5) * 2) : mix(kDeep, kMid, light * 2); }
 
 void paint_gem(cairo_t* cr) {
   // Crown: the table and the four facets around it.
   polygon(cr, {{kTable[0], kTableY}, {kTable[2], kTableY}, {kGirdle[3], kGirdleY}, {kGirdle[1], kGirdleY}});
-  source(cr, mix(kPink, kLight, 0.25));
+  source(cr, mix(kMid, kLight, 0.25));
   cairo_fill(cr);
   polygon(cr, {{kTable[0], kTableY}, {kGirdle[1], kGirdleY}, {kGirdle[0], kGirdleY}});
   source(cr, facet(0.95));
@@ -62,11 +64,10 @@ void paint_gem(cairo_t* cr) {
     source(cr, facet(shade[i]));
     cairo_fill(cr);
   }
-  // A violet wash over the lower half, so the stone reads violet and pink
-  // rather than pink alone.
+  // A darker wash over the lower half, so the stone has depth under the tint.
   cairo_pattern_t* p = cairo_pattern_create_linear(0, kGirdleY, 0, kPointY);
-  cairo_pattern_add_color_stop_rgba(p, 0, kViolet.r, kViolet.g, kViolet.b, 0.0);
-  cairo_pattern_add_color_stop_rgba(p, 1, kViolet.r, kViolet.g, kViolet.b, 0.6);
+  cairo_pattern_add_color_stop_rgba(p, 0, kWash.r, kWash.g, kWash.b, 0.0);
+  cairo_pattern_add_color_stop_rgba(p, 1, kWash.r, kWash.g, kWash.b, 0.6);
   polygon(cr, {{kGirdle[0], kGirdleY}, {kGirdle[4], kGirdleY}, {kCx, kPointY}});
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
@@ -120,7 +121,7 @@ void glint(cairo_t* cr, double cx, double cy, double len, double waist) {
 }
 
 void paint_glintra(cairo_t* cr, const Frame&) {
-  // A pink-violet halo around the stone.
+  // A soft halo around the stone.
   Glow halo;
   halo.sigma = at_scale(style::kGlow, kScale);
   halo.strength = 0.9;
@@ -129,7 +130,7 @@ void paint_glintra(cairo_t* cr, const Frame&) {
   halo.crisp = false;
   glow(cr, halo, [](cairo_t* c) {
     outline(c);
-    source(c, mix(kPink, kViolet, 0.45));
+    source(c, kMid);
     cairo_fill(c);
   });
   paint_gem(cr);
@@ -137,7 +138,7 @@ void paint_glintra(cairo_t* cr, const Frame&) {
   outline(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, at_scale(3.0, kScale));
-  source(cr, mix(kLight, kPink, 0.2));
+  source(cr, mix(kLight, kMid, 0.2));
   cairo_stroke(cr);
   // The glint on the table's upper left corner, and a small one lower down.
   glint(cr, kTable[0] + 2.5, kTableY + 1.5, 8.5, 1.6);

@@ -51,7 +51,7 @@ Tint tint_of(std::string_view name) {
     if (name == n) return Tint::play;
   for (std::string_view n :
        {"spr_explosion", "spr_colbl_assist", "spr_cursor", "spr_bodymask", "spr_destroyer",
-        "spr_spawner", "spr_synthwave_sun", "spr_glintra"})
+        "spr_spawner", "spr_synthwave_sun"})
     if (name == n) return Tint::own;
   return Tint::rainbow;
 }
