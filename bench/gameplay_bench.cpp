@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "control/registry.hpp"
 #include "control/controller.hpp"
-#include "gameplay/bot.hpp"
+#include "runner/bot.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
-#include "platform/storage.hpp"
+#include "platform/headless/memory_storage.hpp"
 
 namespace cl {
 namespace {
@@ -20,7 +21,7 @@ struct Session {
   NullAudio audio;
   MemoryStorage storage;
   HeadlessSystem system;
-  Game game{audio, storage, system};
+  Game game{register_kinds, audio, storage, system};
   Bot bot{Bot::Aim::right};
 
   void tick() {

@@ -3,13 +3,14 @@
 // included.
 #include <benchmark/benchmark.h>
 
+#include "control/registry.hpp"
 #include "control/controller.hpp"
-#include "gameplay/bot.hpp"
+#include "runner/bot.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/sdl/renderer.hpp"
-#include "platform/storage.hpp"
+#include "platform/headless/memory_storage.hpp"
 
 namespace cl {
 namespace {
@@ -18,7 +19,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
   NullAudio audio;
   MemoryStorage storage;
   HeadlessSystem system;
-  Game game(audio, storage, system);
+  Game game(register_kinds, audio, storage, system);
   Bot bot(Bot::Aim::right);
   OffscreenCanvas canvas(540, 960, CL_ASSET_DIR);
   auto tick = [&] {

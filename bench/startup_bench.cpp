@@ -5,11 +5,12 @@
 
 #include <chrono>
 
-#include "control/game.hpp"
+#include "control/registry.hpp"
+#include "core/game.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/openal/openal_audio.hpp"
 #include "platform/sdl/renderer.hpp"
-#include "platform/storage.hpp"
+#include "platform/headless/memory_storage.hpp"
 
 namespace cl {
 namespace {
@@ -23,7 +24,7 @@ void BM_FirstFrame(benchmark::State& state) {
     OpenAlAudio audio(CL_ASSET_DIR, options);
     MemoryStorage storage;
     HeadlessSystem system;
-    Game game(audio, storage, system, CL_ASSET_DIR);
+    Game game(register_kinds, audio, storage, system, CL_ASSET_DIR);
     game.start(false);
     game.tick();
     canvas.draw(game.draw, game.world.view_x, game.world.view_y);

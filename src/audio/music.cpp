@@ -1,8 +1,8 @@
 #include "audio/music.hpp"
 
-#include "control/game.hpp"
-#include "gameplay/spawner.hpp"
-#include "platform/real.hpp"
+#include "core/game.hpp"
+#include "core/routines.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 
@@ -55,9 +55,9 @@ constexpr TempoStep kSteps[] = {
 
 }  // namespace
 
-void musicspeed(Game& g) {
+void musicspeed(Game& g, double bl) {
   GameState& s = g.state;
-  if (const Spawner* sp = g.world.first<Spawner>()) s.wave = sp->bl;
+  s.wave = bl;
   if (!rgt(s.music_volume, 0)) return;
   for (const TempoStep& step : kSteps) {
     if (!req(s.wave, step.wave) || !req(s.music_change, 0)) continue;
@@ -69,7 +69,7 @@ void musicspeed(Game& g) {
     s.newmusic = g.audio.play(step.to, 100, true);
     g.audio.set_position(s.newmusic, pos / step.divisor);
     s.music_change = 1;
-    if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(3, 360);
+    schedule(g, ControllerTimer::music_lock, 360);
     break;  // the lock is set: no further row applies
   }
 }

@@ -9,6 +9,7 @@ void apply_volumes(Game& g);
 void start_menu_track(Game& g);
 void music_start(Game& g);
 void music_stop(Game& g);
-void musicspeed(Game& g);
+// Run by the spawner at every wave advance with its wave size bl.
+void musicspeed(Game& g, double bl);
 
 }  // namespace cl

@@ -4,20 +4,15 @@
 
 #include "audio/music.hpp"
 #include "control/hud.hpp"
-#include "control/settings.hpp"
+#include "core/settings.hpp"
 #include "effects/fades.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
+#include "screens/widgets.hpp"
 #include "text/language.hpp"
 
 namespace cl {
 
 namespace {
-
-constexpr Kind kKeepActive[] = {
-    Kind::controllers, Kind::button_pause_small, Kind::parallax, Kind::grid_r,
-    Kind::grid_l,      Kind::shader,             Kind::ads_init, Kind::ads_banner,
-    Kind::glitterspawner, Kind::glitter,         Kind::glitter1, Kind::glitter2,
-};
 
 // The top row. The quit control goes with the others: left in place it would
 // fade back in alone, long before the rest of the row is rebuilt after a game.
@@ -29,19 +24,13 @@ constexpr Kind kSmallButtons[] = {
 
 }  // namespace
 
-bool keeps_active_in_pause(KindId kind) {
-  for (Kind k : kKeepActive)
-    if (id(k) == kind) return true;
-  return false;
-}
-
 // ---- shared routines ----------------------------------------------------------
 
 void buttons(Game& g, double x, double y) {
   // Each object only if none of its kind exists, at the caller's position.
   g.create_if_missing(Kind::button_start, x, y, 1);
   if (auto* start = dynamic_cast<ControlBase*>(g.world.first(id(Kind::button_start))))
-    start->move = 1;  // its pop-in starts now, also when it existed already
+    start->move = tween_phase::grow;  // its pop-in starts now, also when it existed already
   g.create_if_missing(Kind::shader, x, y, -1000);
   g.create_if_missing(Kind::glitterspawner, x, y, 10);
   g.create_if_missing(Kind::title, x, y, 1);
@@ -69,21 +58,6 @@ void storedestroy(Game& g) {
   for (Kind k : {Kind::button_buy, Kind::button_close, Kind::button_arrow_left,
                  Kind::button_arrow_right})
     g.world.destroy_all(id(k));
-}
-
-void setgameover(Game& g) {
-  if (req(g.state.play, 1) && rle(g.state.lives, 0)) {
-    g.state.gameover = 1;
-    g.state.adcount += 1;
-  }
-}
-
-void gameover(Instance& caller, double& vspd) {
-  if (!req(game_of(caller).state.gameover, 1)) return;
-  caller.alpha -= 0.025;
-  if (rgt(vspd, 0)) vspd -= vspd / 50;
-  if (rlt(vspd, 0)) vspd = 0;
-  if (rlt(caller.alpha, 0)) caller.destroy();
 }
 
 // ---- the controller -------------------------------------------------------------
@@ -114,40 +88,39 @@ void Controller::on_create() {
 
   g.system.set_cursor(kHiddenCursor);
   g.system.disable_double_tap_right_click();
-  set_timer(0, 30);
+  schedule(g, ControllerTimer::build_room, 30);
   if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, 0);
   g.create_if_missing(Kind::parallax, 0, 0, 10);
 }
 
 void Controller::on_room_start() {
-  if (game().in_menu_room()) set_timer(0, 30);
+  Game& g = game();
+  if (g.in_menu_room()) schedule(g, ControllerTimer::build_room, 30);
 }
 
 void Controller::on_timer(int n) {
   Game& g = game();
   GameState& s = g.state;
-  switch (n) {
-    case 0:
+  switch (ControllerTimer(n)) {
+    case ControllerTimer::build_room:
       build_room();
       break;
-    case 3:
+    case ControllerTimer::music_lock:
       s.music_change = 0;
       break;
-    case 4:
+    case ControllerTimer::start_game:
       start_game();
       break;
-    case 5:
+    case ControllerTimer::banner:
       // The banner: shown in the menu room, hidden during play. Advertising
       // objects answer for the banner itself.
       if (s.ads == 1 && g.in_menu_room()) g.create_if_missing(Kind::ads_banner, 0, 0, 0);
       break;
-    case 6:
+    case ControllerTimer::allow_leave:
       s.bckspc_allow = 1;
       break;
-    case 7:
+    case ControllerTimer::forbid_leave:
       s.bckspc_allow = 0;
-      break;
-    default:
       break;
   }
 }
@@ -171,7 +144,7 @@ void Controller::start_game() {
                  Kind::button_shoot_3, Kind::grid_l, Kind::grid_r})
     g.create_if_missing(k, x, y, -1);
   count_created = 0;
-  set_timer(6, 90);
+  schedule(g, ControllerTimer::allow_leave, 90);
   storedestroy(g);
   g.audio.play(snd_siren, 0, false);
   music_start(g);
@@ -259,13 +232,13 @@ void Controller::escape_or_back(int code) {
     g.world.create<FadeReverseEnd>(x, y, 0);
   } else if (menu && req(s.play, 1) && req(s.pause, 0)) {
     s.pause = 1;
-    set_timer(5, banner_delay);
+    schedule(g, ControllerTimer::banner, banner_delay);
   } else if (menu && req(s.play, 1) && req(s.pause, 1) && req(s.bckspc_allow, 1)) {
     s.play = 0;
     s.pause = 0;
-    set_timer(7, 1);
-    set_timer(0, 1);
-    set_timer(5, banner_delay);
+    schedule(g, ControllerTimer::forbid_leave, 1);
+    schedule(g, ControllerTimer::build_room, 1);
+    schedule(g, ControllerTimer::banner, banner_delay);
     g.world.destroy_all(id(Kind::enemy));
     music_stop(g);
     count_created = 0;
@@ -276,15 +249,5 @@ void Controller::escape_or_back(int code) {
 void Controller::on_draw(DrawList& out) { draw_cursor(*this, out); }
 void Controller::on_draw_end(DrawList& out) { draw_score_lines(*this, out); }
 void Controller::on_draw_gui(DrawList&) { last_pass(*this); }
-
-}  // namespace cl
-
-namespace cl {
-
-void press_play(Game& g) {
-  g.state.play = 1;
-  g.state.pause = 0;
-  if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(4, 90);
-}
 
 }  // namespace cl

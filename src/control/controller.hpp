@@ -3,8 +3,8 @@
 // menu, starts a game, freezes the world for pause, answers Esc and Back,
 // creates the tally when a game is lost, and every frame steps the rainbow
 // colour. It also draws the score lines, "PAUSED" and the drawn cursor.
-#include "control/game.hpp"
-#include "screens/widgets.hpp"
+#include "core/controls.hpp"
+#include "core/routines.hpp"
 
 namespace cl {
 
@@ -34,23 +34,10 @@ class Controller : public Object<Kind::controllers>, public Labels, public Score
   void escape_or_back(int code);
 };
 
-// True for the kinds that keep running while the game is paused.
-bool keeps_active_in_pause(KindId kind);
-
-// Shared routines.
+// The controller's routines for the menu: builds what is missing, removes
+// the faded top row during play, closes the store.
 void buttons(Game& g, double x, double y);
 void destroybuttons(Game& g);
 void storedestroy(Game& g);
-void setgameover(Game& g);
-// Run every frame by play objects: while the game is over, fades the caller
-// out (and slows its fall), destroying it once invisible.
-void gameover(Instance& caller, double& vspd);
 
-}  // namespace cl
-
-namespace cl {
-// What a release of the play button does to the controller: play on, pause
-// off, and the game starts 90 frames later. The headless runner's `start`
-// event uses it.
-void press_play(Game& g);
 }  // namespace cl

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "control/controller.hpp"
-#include "control/settings.hpp"
-#include "platform/real.hpp"
+#include "core/settings.hpp"
+#include "platform/runtime/real.hpp"
 #include "text/language.hpp"
 
 namespace cl {

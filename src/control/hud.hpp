@@ -5,7 +5,7 @@
 // release anywhere, and screenshots with the Print Screen key.
 #include <string>
 
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

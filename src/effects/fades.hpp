@@ -1,7 +1,7 @@
 #pragma once
 // Full-screen fades: in from black when a room starts, the rainbow flash of a
 // new wave, and the fade to black that ends the application.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

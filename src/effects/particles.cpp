@@ -1,6 +1,6 @@
 #include "effects/particles.hpp"
 
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 

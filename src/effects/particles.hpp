@@ -3,7 +3,7 @@
 // explosion. Both fade out and remove themselves.
 #include <optional>
 
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

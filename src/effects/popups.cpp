@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 #include "platform/storage.hpp"
 
 namespace cl {

@@ -1,6 +1,6 @@
 #pragma once
 // Score pop-ups: "+10" and friends rising, swelling and fading over a hit.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

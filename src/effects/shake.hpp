@@ -1,7 +1,7 @@
 #pragma once
 // The screen shake: half a second of jolting the view on hits, misses and
 // other big moments.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "+1" currency pop-up of the tally: pays one glintra as it appears,
 // then rises and fades beside the score.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

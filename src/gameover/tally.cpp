@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "audio/music.hpp"
-#include "control/settings.hpp"
+#include "core/routines.hpp"
+#include "core/settings.hpp"
 #include "effects/particles.hpp"
 #include "effects/shake.hpp"
 #include "gameover/glintra.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 
@@ -49,8 +50,6 @@ constexpr double kReturnDelay = 0.75 * room_speed;  // controller timer 0: the m
 constexpr double kBannerAfterTouch = 20;            // controller timer 5
 constexpr double kBannerAfterSpace = 2 * room_speed;
 
-constexpr int kControllerMenuTimer = 0;
-constexpr int kControllerBannerTimer = 5;
 
 std::string whole_number(double v) { return std::to_string(std::llround(v)); }
 
@@ -92,7 +91,7 @@ void Tally::on_create() {
   count_snd = -snd_play_cnt;
   pitch = 1;
   pitch_inc = 0.0055;
-  transfer = 0;
+  transfer = tally_phase::waiting;
   show_rating = 0;
   can_change = 0;
   gamescore(*this);
@@ -102,7 +101,7 @@ void Tally::on_create() {
 void Tally::on_timer(int n) {
   switch (n) {
     case kStartTimer:
-      transfer = 1;
+      transfer = tally_phase::counting;
       break;
     case kPromptTimer:
       can_change = 1;
@@ -119,8 +118,8 @@ void Tally::on_timer(int n) {
 }
 
 void Tally::on_step() {
-  if (req(transfer, 1)) count_step();
-  if (req(transfer, 2)) transfer = 3;
+  if (req(transfer, tally_phase::counting)) count_step();
+  if (req(transfer, tally_phase::ended)) transfer = tally_phase::done;
 
   reward_seen_ = false;
   if (Instance* b = world().first(id(Kind::button_reward_tween)); b && !b->frozen()) {
@@ -161,7 +160,7 @@ void Tally::count_step() {
   }
 
   if (req(count, std::round(target_count))) {
-    transfer = 2;
+    transfer = tally_phase::ended;
     if (req(can_change, 0)) {
       set_timer(kRatingTimer, 1.5 * cnt);
       set_timer(kOfferTimer, 2 * cnt);
@@ -213,7 +212,7 @@ bool Tally::over_reward_button(double px, double py) const {
 void Tally::leave() {
   destroy();
   st().play = 0;
-  if (Instance* c = world().first(id(Kind::controllers))) c->set_timer(kControllerMenuTimer, kReturnDelay);
+  schedule(game(), ControllerTimer::build_room, kReturnDelay);
 }
 
 void Tally::bookkeeping() {
@@ -234,7 +233,7 @@ void Tally::on_global_release(int, double px, double py) {
   const bool lower_half = rge(px, 0) && rle(px, W) && rge(py, H / 2) && rle(py, H);
   if (lower_half && !over_reward_button(px, py)) leave();
   bookkeeping();
-  if (Instance* c = world().first(id(Kind::controllers))) c->set_timer(kControllerBannerTimer, kBannerAfterTouch);
+  schedule(game(), ControllerTimer::banner, kBannerAfterTouch);
   save_and_music();
 }
 
@@ -243,7 +242,7 @@ void Tally::on_key_release(int code) {
     return;
   leave();
   bookkeeping();
-  if (Instance* c = world().first(id(Kind::controllers))) c->set_timer(kControllerBannerTimer, kBannerAfterSpace);
+  schedule(game(), ControllerTimer::banner, kBannerAfterSpace);
   save_and_music();
 }
 

@@ -6,7 +6,7 @@
 // for a touch or Space to hand back to the menu.
 #include <string>
 
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 
@@ -18,6 +18,14 @@ struct Rating {
   SoundId jingle;
 };
 Rating rating_of(double score);
+
+// Phases of the tally, as its `transfer` holds them.
+namespace tally_phase {
+inline constexpr double waiting = 0;   // before the count starts
+inline constexpr double counting = 1;  // the shown score rises
+inline constexpr double ended = 2;     // the frame the count reached the score
+inline constexpr double done = 3;      // rating, offer and prompt follow
+}  // namespace tally_phase
 
 class Tally : public Object<Kind::count> {
  public:
@@ -37,7 +45,7 @@ class Tally : public Object<Kind::count> {
   double count_snd = 0;      // shown score from which the next tick is due
   double pitch = 1;          // pitch of the tick
   double pitch_inc = 0.0055; // pitch added at each tick
-  double transfer = 0;       // 0 waiting, 1 counting, 2 count just ended, 3 done
+  double transfer = 0;       // the phase, one of tally_phase
   double show_rating = 0;    // 1 once the rating is revealed
   double can_change = 0;     // 1 once the prompt is shown and input accepted
   std::string rating;        // the rating word, set by `gamescore`

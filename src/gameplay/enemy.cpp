@@ -1,12 +1,12 @@
 #include "gameplay/enemy.hpp"
 
-#include "control/controller.hpp"
+#include "core/routines.hpp"
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"
 #include "gameplay/skin.hpp"
 #include "gameplay/spawner.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The falling block and the kill zone at the bottom of the lane.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

@@ -1,9 +1,8 @@
 #include "gameplay/frame.hpp"
 
-#include "control/controller.hpp"
+#include "core/routines.hpp"
 #include "gameplay/spawner.hpp"
-#include "platform/real.hpp"
-#include "screens/widgets.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The playfield frame: two full-height strips on the left and right edges that
 // stream at the pace of the falling blocks and glow in the rainbow colour.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

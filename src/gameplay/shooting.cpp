@@ -1,9 +1,8 @@
 #include "gameplay/shooting.hpp"
 
-#include "control/controller.hpp"
+#include "core/routines.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/real.hpp"
-#include "screens/widgets.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The shooting controls: the three shoot buttons, the bullets they fire and
 // the cannon below the bottom edge.
-#include "control/game.hpp"
-#include "platform/input.hpp"
+#include "core/game.hpp"
+#include "platform/runtime/input.hpp"
 
 namespace cl {
 

@@ -1,6 +1,6 @@
 #include "gameplay/skin.hpp"
 
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 

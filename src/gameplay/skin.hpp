@@ -2,7 +2,7 @@
 // The look of the blocks: the play colours, the `skin` routine that dresses a
 // block, a shoot button or a debris piece in the chosen block image, and the
 // `colourblind` routine that draws the shape markers.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

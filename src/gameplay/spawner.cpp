@@ -7,7 +7,7 @@
 #include "effects/popups.hpp"
 #include "gameplay/enemy.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 
@@ -81,7 +81,7 @@ void Spawner::advance_wave() {
   set_timer(1, w_inter);
   world().create_kind(id(Kind::fade_rainbow), x, y, -10);
   game().audio.play(snd_increase, 0, false);
-  musicspeed(game());
+  musicspeed(game(), bl);
 }
 
 void Spawner::on_step() {

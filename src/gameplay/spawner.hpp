@@ -1,7 +1,7 @@
 #pragma once
 // The wave spawner: releases the falling blocks, advances and replays waves,
 // pays extra lives and bonuses, and draws the life icons.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

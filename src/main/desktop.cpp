@@ -13,7 +13,8 @@
 #include <system_error>
 #include <thread>
 
-#include "control/game.hpp"
+#include "control/registry.hpp"
+#include "core/game.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/openal/openal_audio.hpp"
@@ -21,7 +22,7 @@
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_system.hpp"
-#include "platform/storage.hpp"
+#include "platform/files/file_storage.hpp"
 
 namespace {
 
@@ -82,7 +83,7 @@ int play(Sdl& sdl, const std::string& settings_dir) {
   cl::SdlSystem system(sdl.window, cl::native_platform(), cl::asset_dir());
   cl::SdlSystem::Frame& shown = system.frame();
   // config.ini is shipped beside the sprites and fonts.
-  cl::Game game(*audio, storage, system, cl::asset_dir());
+  cl::Game game(cl::register_kinds, *audio, storage, system, cl::asset_dir());
   game.start(true);
 
   SDL_ShowWindow(sdl.window);

@@ -17,18 +17,20 @@
 
 #include <SDL.h>
 
+#include "control/registry.hpp"
 #include "control/controller.hpp"
-#include "control/game.hpp"
-#include "gameplay/bot.hpp"
+#include "core/game.hpp"
+#include "runner/bot.hpp"
 #include "gameplay/enemy.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/openal/openal_audio.hpp"
-#include "platform/headless/script.hpp"
+#include "runner/script.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
-#include "platform/storage.hpp"
+#include "platform/headless/memory_storage.hpp"
+#include "platform/files/file_storage.hpp"
 
 namespace {
 
@@ -221,7 +223,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  cl::Game game(audio, *storage, system, cl::asset_dir());
+  cl::Game game(cl::register_kinds, audio, *storage, system, cl::asset_dir());
   game.start(intro);
   if (states.count(0)) print_state(game, 0);
 

@@ -1,5 +1,6 @@
 #pragma once
-// The INI store. open() reads the file as it is now; reads and writes act on
+// The INI store (the interface; FileStorage and MemoryStorage are its
+// backends). open() reads the file as it is now; reads and writes act on
 // that copy; close() stores it when something was written. Each value is a
 // real; a key that is missing, or whose value does not read as a finite
 // number, yields the default given.
@@ -29,41 +30,8 @@ using IniData = std::map<std::string, std::map<std::string, std::string>>;
 IniData parse_ini(const std::string& text);
 std::string format_ini(const IniData& data);
 
-// Files in one folder. Every store writes a temporary file beside the target
-// and renames it over the old one, so a crash or a full disk never leaves a
-// half-written file.
-class FileStorage : public Storage {
- public:
-  explicit FileStorage(std::string folder) : folder_(std::move(folder)) {}
-  void open(const std::string& file) override;
-  double read(const std::string& section, const std::string& key, double fallback) override;
-  void write(const std::string& section, const std::string& key, double value) override;
-  bool close() override;
-  const std::string& folder() const { return folder_; }
-
- private:
-  std::string folder_;
-  std::string file_;
-  IniData data_;
-  bool dirty_ = false;
-};
-
-// Files kept in memory, for tests.
-class MemoryStorage : public Storage {
- public:
-  void open(const std::string& file) override;
-  double read(const std::string& section, const std::string& key, double fallback) override;
-  void write(const std::string& section, const std::string& key, double value) override;
-  bool close() override;
-
-  std::map<std::string, IniData> files;
-  int stores = 0;   // completed closes that stored something
-  bool fail = false;  // when set, closes fail like a full disk
-
- private:
-  std::string file_;
-  IniData data_;
-  bool dirty_ = false;
-};
+// The value of a key of INI data as a real; the fallback when the key is
+// missing or its value does not read as a finite number.
+double ini_lookup(const IniData& data, const std::string& section, const std::string& key, double fallback);
 
 }  // namespace cl

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "control/controller.hpp"
-#include "control/settings.hpp"
+#include "core/routines.hpp"
+#include "core/settings.hpp"
 #include "effects/fades.hpp"
 #include "effects/particles.hpp"
 #include "effects/shake.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 #include "platform/web_address.hpp"
 #include "text/language.hpp"
 

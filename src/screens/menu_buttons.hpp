@@ -1,7 +1,7 @@
 #pragma once
 // The controls of the main menu: the play button, the four setting toggles,
 // the rating button and, on the desktop, the small quit control.
-#include "control/game.hpp"
+#include "core/game.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {

@@ -1,7 +1,7 @@
 #include "screens/menu_title.hpp"
 
-#include "control/controller.hpp"
-#include "platform/real.hpp"
+#include "core/routines.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 
@@ -11,8 +11,8 @@ namespace {
 // opacity, so logo, sun and score lines fade together. Null without a
 // controller, and then the group is not drawn.
 const double* group_opacity(const Instance& i) {
-  const Controller* c = i.world().first<Controller>();
-  return c ? &c->alphascore : nullptr;
+  const ScoreFade* f = score_fade(i.world());
+  return f ? &f->alphascore : nullptr;
 }
 
 const Instance* title_of(const Instance& i) { return i.world().first(id(Kind::title)); }
@@ -40,7 +40,7 @@ void Title::on_create() {
   g.create_if_missing(Kind::title_scr2, x, y, 1);
   g.create_if_missing(Kind::title_scr3, x, y, 1);
   if (req(st().snd_title, 0)) set_timer(0, kSoundDelay);
-  move = 0;
+  move = kHome;
   ti = 0.1;
 }
 
@@ -52,8 +52,8 @@ void Title::on_timer(int n) {
 
 void Title::on_step() {
   cl::alpha(*this);
-  const double target = req(move, 1) ? -W / 2 : W / 2;
-  if (req(move, 0) || req(move, 1)) x += (target - x) * ti;
+  const double target = req(move, kAway) ? -W / 2 : W / 2;
+  if (req(move, kHome) || req(move, kAway)) x += (target - x) * ti;
 }
 
 void Title::on_draw(DrawList& out) {

@@ -3,15 +3,17 @@
 // sun behind it and three light bars under it that pulse out of step. The
 // group fades with the menu, stays (invisible) through play, and slides one
 // room width to the left while the store is open.
-#include "control/game.hpp"
+#include "core/game.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {
 
-// The logo. Its `move` says where it is (0 at home, 1 slid out for the
-// store) and `ti` is the share of the remaining way it covers per frame.
+// The logo. Its `move` says where it is (one of the places below) and `ti`
+// is the share of the remaining way it covers per frame.
 class Title : public Control<Kind::title> {
  public:
+  static constexpr double kHome = 0;  // on the title page
+  static constexpr double kAway = 1;  // slid out to the left for the store
   static constexpr double kScale = 1.75;
   static constexpr double kTaglineDrop = 300;  // the tagline's centre below the logo's
   static constexpr double kSoundDelay = 90;    // frames from the first title to its sound

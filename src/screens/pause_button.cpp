@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "control/controller.hpp"
-#include "platform/real.hpp"
+#include "core/routines.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 

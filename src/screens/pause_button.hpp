@@ -7,7 +7,7 @@
 // Its image's origin lies below the image (see the catalogue), so the button
 // and its hit area sit above that point and never cover the red button's
 // ring: a tap on the red button fires and never pauses.
-#include "control/game.hpp"
+#include "core/game.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {

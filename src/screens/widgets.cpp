@@ -1,6 +1,6 @@
 #include "screens/widgets.hpp"
 
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 #include "text/language.hpp"
 
 namespace cl {
@@ -12,7 +12,7 @@ void tween_create(ControlBase& c) {
   c.end_target_alpha = 1;
   c.ini_target_angle = 0.05;
   c.end_target_angle = 0;
-  c.move = 0;
+  c.move = tween_phase::idle;
   c.ti = 0.035;
   c.to = 0.075;
   c.tial = 0.1;
@@ -24,7 +24,7 @@ void tween_create(ControlBase& c) {
 }
 
 void tween_step(ControlBase& c) {
-  if (req(c.move, 1)) {
+  if (req(c.move, tween_phase::grow)) {
     if (rlt(c.xscale, c.ini_target_scale)) c.xscale += (c.ini_target_scale - c.xscale) * c.ti;
     if (rlt(c.yscale, c.ini_target_scale)) c.yscale += (c.ini_target_scale - c.yscale) * c.ti;
     if (rlt(c.alpha, c.end_target_alpha)) c.alpha += (c.end_target_alpha - c.alpha) * c.tial;
@@ -32,8 +32,8 @@ void tween_step(ControlBase& c) {
   }
   if (req(c.xscale, c.ini_target_scale) || req(c.yscale, c.ini_target_scale) ||
       req(c.alpha, c.end_target_alpha) || req(c.angle, c.ini_target_angle))
-    c.move = 2;
-  if (req(c.move, 2)) {
+    c.move = tween_phase::settle;
+  if (req(c.move, tween_phase::settle)) {
     if (rgt(c.xscale, c.end_target_scale)) c.xscale += (c.end_target_scale - c.xscale) * c.to;
     if (rgt(c.yscale, c.end_target_scale)) c.yscale += (c.end_target_scale - c.yscale) * c.to;
     if (rgt(c.angle, c.end_target_angle)) c.angle += (c.end_target_angle - c.angle) * c.tao;
@@ -41,9 +41,9 @@ void tween_step(ControlBase& c) {
 }
 
 void tween_reverse_step(ControlBase& c) {
-  if (req(c.move, 2) && (req(c.xscale, c.end_target_scale) || req(c.yscale, c.end_target_scale)))
-    c.move = 3;
-  if (req(c.move, 3)) {
+  if (req(c.move, tween_phase::settle) && (req(c.xscale, c.end_target_scale) || req(c.yscale, c.end_target_scale)))
+    c.move = tween_phase::kick;
+  if (req(c.move, tween_phase::kick)) {
     if (rgt(c.xscale, c.mid_target_scale)) c.xscale += (c.xscale - c.mid_target_scale) * c.to;
     if (rgt(c.yscale, c.mid_target_scale)) c.yscale += (c.yscale - c.mid_target_scale) * c.to;
     if (rlt(c.angle, c.mid_target_scale)) c.angle += (c.mid_target_scale - c.angle) * c.tao;
@@ -61,16 +61,6 @@ void alpha(ControlBase& c) {
     if (rlt(c.alpha, 1)) c.alpha += 0.04;
   } else if (req(play, 1)) {
     if (rgt(c.alpha, 0)) c.alpha -= 0.01;
-    if (rlt(c.alpha, 0)) c.destroy();
-  }
-}
-
-void alpha_buttonsgame(Instance& c) {
-  const double play = game_of(c).state.play;
-  if (req(play, 1)) {
-    if (rlt(c.alpha, 1)) c.alpha += 0.005;
-  } else if (req(play, 0)) {
-    if (rgt(c.alpha, 0)) c.alpha -= 0.04;
     if (rlt(c.alpha, 0)) c.destroy();
   }
 }

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "control/game.hpp"
-#include "platform/real.hpp"
-#include "screens/widgets.hpp"
+#include "core/game.hpp"
+#include "platform/runtime/real.hpp"
+#include "core/controls.hpp"
 
 namespace cl {
 

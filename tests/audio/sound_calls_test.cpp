@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "gameover/tally.hpp"
-#include "gameplay/bot.hpp"
+#include "runner/bot.hpp"
 #include "gameplay/play.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "control/controller.hpp"
 #include "control/probes.hpp"
 #include "effects/fades.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl::test {
 namespace {
@@ -526,7 +526,7 @@ TEST_F(ControllerTest, PauseFreezesEveryKindOutsideTheKeepActiveList) {
   std::vector<Watched> all;
   // One of every kind but the controller and the video object, which the
   // menu build on frame 30 removes.
-#define CL_X(name)                                                          \
+#define CL_X(name, ...)                                                        \
   if constexpr (Kind::name != Kind::controllers && Kind::name != Kind::videoad) { \
     auto& t = h.w().create<Ticker<Kind::name>>(100, 200, 5);                \
     t.set_timer(0, 20);                                                     \

@@ -5,7 +5,7 @@
 // play and advertising objects moving things around.
 #include <vector>
 
-#include "control/game.hpp"
+#include "core/game.hpp"
 #include "screens/widgets.hpp"
 #include "support/harness.hpp"
 
@@ -59,7 +59,7 @@ void register_probe(World& w) {
 // Replaces the factory of every kind except the controller, the fades and the
 // caption with a probe.
 inline void register_probes(World& w) {
-#define CL_X(name)                                                             \
+#define CL_X(name, ...)                                                           \
   if constexpr (Kind::name != Kind::controllers && Kind::name != Kind::fade && \
                 Kind::name != Kind::fade_rainbow &&                           \
                 Kind::name != Kind::fade_reverse_end && Kind::name != Kind::showtext) \

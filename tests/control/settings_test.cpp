@@ -5,7 +5,7 @@
 #include <string>
 
 #include "control/probes.hpp"
-#include "control/settings.hpp"
+#include "core/settings.hpp"
 
 namespace cl::test {
 namespace {

@@ -15,9 +15,9 @@
 #include "effects/shake.hpp"
 #include "gameover/glintra.hpp"
 #include "gameover/tally.hpp"
-#include "gameplay/bot.hpp"
+#include "runner/bot.hpp"
 #include "gameplay/play.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl::test {
 namespace {

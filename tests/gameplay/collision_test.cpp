@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

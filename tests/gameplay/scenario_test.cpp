@@ -5,8 +5,8 @@
 #include <map>
 
 #include "effects/popups.hpp"
-#include "gameplay/bot.hpp"
-#include "platform/real.hpp"
+#include "runner/bot.hpp"
+#include "platform/runtime/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

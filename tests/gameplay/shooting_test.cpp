@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/skin.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

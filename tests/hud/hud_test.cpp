@@ -12,7 +12,7 @@
 #include "control/controller.hpp"
 #include "control/hud.hpp"
 #include "control/probes.hpp"
-#include "control/settings.hpp"
+#include "core/settings.hpp"
 #include "effects/fades.hpp"
 
 namespace cl::test {

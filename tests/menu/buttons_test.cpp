@@ -9,10 +9,10 @@
 
 #include "effects/particles.hpp"
 #include "gameover/tally.hpp"
-#include "gameplay/bot.hpp"
+#include "runner/bot.hpp"
 #include "effects/shake.hpp"
 #include "menu/menu.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl::test {
 namespace {

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "control/config.hpp"
+#include "control/registry.hpp"
+#include "core/config.hpp"
 #include "menu/menu.hpp"
 #include "platform/web_address.hpp"
 
@@ -57,7 +58,7 @@ TEST(Config, TheGameReadsItFromTheFolderItIsGiven) {
   NullAudio audio;
   MemoryStorage storage;
   HeadlessSystem system;
-  Game g(audio, storage, system, dir.string());
+  Game g(register_kinds, audio, storage, system, dir.string());
   EXPECT_EQ(g.config.store_page, "https://example.com/rate");
   fs::remove_all(dir);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "menu/menu.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/colour.hpp"
+#include "platform/runtime/colour.hpp"
 #include "platform/headless/null_audio.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/input.hpp"
-#include "platform/storage.hpp"
+#include "runner/script.hpp"
+#include "platform/runtime/input.hpp"
+#include "platform/files/file_storage.hpp"
 
 namespace cl {
 namespace {

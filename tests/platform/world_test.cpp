@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/real.hpp"
-#include "platform/world.hpp"
+#include "platform/runtime/real.hpp"
+#include "platform/runtime/world.hpp"
 
 namespace cl {
 namespace {

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "control/registry.hpp"
 #include "control/controller.hpp"
-#include "control/game.hpp"
+#include "core/game.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
-#include "platform/storage.hpp"
+#include "platform/headless/memory_storage.hpp"
 
 namespace cl::test {
 
@@ -21,7 +22,7 @@ struct Harness {
 
   explicit Harness(Platform p = Platform::desktop, bool start = true) {
     system.platform_ = p;
-    game = std::make_unique<Game>(audio, storage, system);
+    game = std::make_unique<Game>(register_kinds, audio, storage, system);
     if (start) game->start(false);
   }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio.hpp"
-#include "platform/ramp.hpp"
+#include "platform/runtime/ramp.hpp"
 
 namespace cl {
 

@@ -25,7 +25,7 @@
 
 #include "platform/openal/ogg_stream.hpp"
 #include "platform/openal/sound_data.hpp"
-#include "platform/ramp.hpp"
+#include "platform/runtime/ramp.hpp"
 
 namespace cl {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/draw_list.hpp"
+#include "platform/runtime/draw_list.hpp"
 
 struct SDL_Renderer;
 struct SDL_Surface;

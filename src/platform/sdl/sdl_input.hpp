@@ -16,7 +16,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/input.hpp"
+#include "platform/runtime/input.hpp"
 
 namespace cl {
 

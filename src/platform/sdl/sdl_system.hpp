@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.hpp"
+#include "platform/runtime/draw_list.hpp"
 #include "platform/system.hpp"
 #include "platform/web_address.hpp"
 

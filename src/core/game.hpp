@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "control/config.hpp"
-#include "control/kinds.hpp"
-#include "control/state.hpp"
+#include "core/config.hpp"
+#include "core/kinds.hpp"
+#include "core/state.hpp"
 #include "platform/audio.hpp"
-#include "platform/draw_list.hpp"
-#include "platform/input.hpp"
-#include "platform/random.hpp"
+#include "platform/runtime/draw_list.hpp"
+#include "platform/runtime/input.hpp"
+#include "platform/runtime/random.hpp"
 #include "platform/storage.hpp"
 #include "platform/system.hpp"
-#include "platform/world.hpp"
+#include "platform/runtime/world.hpp"
 
 namespace cl {
 
@@ -24,11 +24,22 @@ inline constexpr double room_speed = 60;  // frames per second
 inline constexpr const char* rm_menu = "rm_menu";
 inline constexpr const char* rm_intro = "rm_intro";
 
+// Fills a world with the factories of the game's kinds and their contact
+// rules (the controller layer's register_kinds; tests may pass their own).
+using KindRegistry = void (*)(World&);
+
+#ifdef NDEBUG
+inline constexpr bool kDebugBuild = false;
+#else
+inline constexpr bool kDebugBuild = true;
+#endif
+
 class Game {
  public:
   // config_folder is the folder of config.ini (the assets folder, passed by
   // the platform code); left empty, the configuration keeps its defaults.
-  Game(Audio& audio, Storage& storage, System& system, const std::string& config_folder = {});
+  Game(KindRegistry registry, Audio& audio, Storage& storage, System& system,
+       const std::string& config_folder = {});
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
@@ -41,6 +52,9 @@ class Game {
   Storage& storage;
   System& system;
   Config config;  // from config.ini, read once here
+  // Creations of a kind that is not registered are reported on stderr, once
+  // per kind; on in debug builds.
+  bool report_unregistered = kDebugBuild;
 
   // Enters the first room: the intro, or straight into the menu room.
   void start(bool with_intro);
@@ -74,8 +88,5 @@ class Object : public Base {
   Game& game() const { return game_of(*this); }
   GameState& st() const { return game().state; }
 };
-
-// Registers the factory and the contacts of every kind built into the game.
-void register_kinds(World& world);
 
 }  // namespace cl

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/catalogue.hpp"
-#include "platform/colour.hpp"
+#include "platform/runtime/colour.hpp"
 
 namespace cl {
 

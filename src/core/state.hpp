@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/audio.hpp"
-#include "platform/colour.hpp"
+#include "platform/runtime/colour.hpp"
 
 namespace cl {
 

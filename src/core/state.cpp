@@ -1,4 +1,4 @@
-#include "control/state.hpp"
+#include "core/state.hpp"
 
 namespace cl {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/draw_list.hpp"
-#include "platform/input.hpp"
-#include "platform/instance.hpp"
-#include "platform/room.hpp"
+#include "platform/runtime/draw_list.hpp"
+#include "platform/runtime/input.hpp"
+#include "platform/runtime/instance.hpp"
+#include "platform/runtime/room.hpp"
 
 namespace cl {
 
@@ -56,6 +56,9 @@ class World {
   void register_factory(KindId kind, Factory f);
   bool has_factory(KindId kind) const;
   Instance* create_kind(KindId kind, double x, double y, double depth);
+  // Called by create_kind for a kind without a factory, before it returns
+  // null; the game uses it to report such creations.
+  std::function<void(KindId)> on_unregistered;
 
   Instance* get(Handle h) const;
   template <class T>

@@ -1,4 +1,4 @@
-#include "platform/colour.hpp"
+#include "platform/runtime/colour.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/world.hpp"
+#include "platform/runtime/world.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +75,10 @@ void World::register_factory(KindId kind, Factory f) { factories_[kind] = std::m
 bool World::has_factory(KindId kind) const { return kind < kMaxKinds && bool(factories_[kind]); }
 
 Instance* World::create_kind(KindId kind, double x, double y, double depth) {
-  if (!has_factory(kind)) return nullptr;
+  if (!has_factory(kind)) {
+    if (on_unregistered) on_unregistered(kind);
+    return nullptr;
+  }
   return factories_[kind](*this, x, y, depth);
 }
 

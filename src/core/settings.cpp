@@ -1,8 +1,8 @@
-#include "control/settings.hpp"
+#include "core/settings.hpp"
 
 #include <string>
 
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

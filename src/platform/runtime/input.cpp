@@ -1,4 +1,4 @@
-#include "platform/input.hpp"
+#include "platform/runtime/input.hpp"
 
 namespace cl {
 

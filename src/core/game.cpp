@@ -1,13 +1,11 @@
-#include "control/game.hpp"
+#include "core/game.hpp"
 
+#include <bitset>
 #include <cstdio>
-
-#include "control/controller.hpp"
-#include "effects/fades.hpp"
 
 namespace cl {
 
-Game::Game(Audio& a, Storage& s, System& sys, const std::string& config_folder)
+Game::Game(KindRegistry registry, Audio& a, Storage& s, System& sys, const std::string& config_folder)
     : audio(a), storage(s), system(sys) {
   std::string problem;
   config = load_config(config_folder, &problem);
@@ -16,7 +14,13 @@ Game::Game(Audio& a, Storage& s, System& sys, const std::string& config_folder)
   world.input = &input;
   world.view_w = W;
   world.view_h = H;
-  register_kinds(world);
+  registry(world);
+  world.on_unregistered = [this, told = std::bitset<kMaxKinds>()](KindId k) mutable {
+    if (!report_unregistered || told[k]) return;
+    told[k] = true;
+    std::fprintf(stderr, "chromalane: no object of kind %s can be made (%s); nothing was created\n", kind_name(k),
+                 kind_is_planned(k) ? "not built yet" : "not registered");
+  };
   randomize();
 }
 
@@ -41,14 +45,14 @@ Room make_room(const char* name) {
 void Game::goto_menu_room() {
   world.goto_room(make_room(rm_menu), [](World& w) {
     // A fade from black, then the one controller at the centre of the room.
-    w.create<Fade>(0, 0, 0);
-    if (!w.exists(id(Kind::controllers))) w.create<Controller>(W / 2, H / 2, -10);
+    w.create_kind(id(Kind::fade), 0, 0, 0);
+    if (!w.exists(id(Kind::controllers))) w.create_kind(id(Kind::controllers), W / 2, H / 2, -10);
   });
 }
 
 void Game::goto_intro_room() {
   world.goto_room(make_room(rm_intro), [](World& w) {
-    w.create<Fade>(0, 0, 0);
+    w.create_kind(id(Kind::fade), 0, 0, 0);
     w.create_kind(id(Kind::intro_new), W / 2, H / 2, 0);
   });
 }

@@ -3,7 +3,7 @@
 // each frame it looks at the lowest block and, when a bullet fired now would
 // meet that block in the lane, presses the key of the block's colour (Aim::
 // right) or of another colour (Aim::wrong), through the input like a player.
-#include "control/game.hpp"
+#include "core/game.hpp"
 
 namespace cl {
 

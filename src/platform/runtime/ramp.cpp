@@ -1,4 +1,4 @@
-#include "platform/ramp.hpp"
+#include "platform/runtime/ramp.hpp"
 
 #include <algorithm>
 

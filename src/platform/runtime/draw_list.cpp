@@ -1,4 +1,4 @@
-#include "platform/draw_list.hpp"
+#include "platform/runtime/draw_list.hpp"
 
 namespace cl {
 

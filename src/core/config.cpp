@@ -1,4 +1,4 @@
-#include "control/config.hpp"
+#include "core/config.hpp"
 
 #include <cctype>
 #include <filesystem>

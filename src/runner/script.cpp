@@ -1,9 +1,9 @@
-#include "platform/headless/script.hpp"
+#include "runner/script.hpp"
 
 #include <algorithm>
 #include <sstream>
 
-#include "platform/input.hpp"
+#include "platform/runtime/input.hpp"
 #include "platform/storage.hpp"
 
 namespace cl {

@@ -1,9 +1,9 @@
-#include "gameplay/bot.hpp"
+#include "runner/bot.hpp"
 
 #include "gameplay/enemy.hpp"
 #include "gameplay/shooting.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/real.hpp"
+#include "platform/runtime/real.hpp"
 
 namespace cl {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "assets/catalogue.hpp"
-#include "platform/colour.hpp"
+#include "platform/runtime/colour.hpp"
 
 namespace cl {
 

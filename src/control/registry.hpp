@@ -1,0 +1,10 @@
+#pragma once
+// The registry: the factory of every built kind of the kind table and the
+// contact rules between kinds. The one place that names every object class.
+#include "platform/runtime/world.hpp"
+
+namespace cl {
+
+void register_kinds(World& world);
+
+}  // namespace cl

@@ -1,0 +1,62 @@
+#include "core/routines.hpp"
+
+#include "platform/runtime/real.hpp"
+
+namespace cl {
+
+namespace {
+
+constexpr Kind kKeepActive[] = {
+    Kind::controllers, Kind::button_pause_small, Kind::parallax, Kind::grid_r,
+    Kind::grid_l,      Kind::shader,             Kind::ads_init, Kind::ads_banner,
+    Kind::glitterspawner, Kind::glitter,         Kind::glitter1, Kind::glitter2,
+};
+
+}  // namespace
+
+void schedule(Game& g, ControllerTimer t, double frames) {
+  if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(int(t), frames);
+}
+
+bool keeps_active_in_pause(KindId kind) {
+  for (Kind k : kKeepActive)
+    if (id(k) == kind) return true;
+  return false;
+}
+
+void setgameover(Game& g) {
+  if (req(g.state.play, 1) && rle(g.state.lives, 0)) {
+    g.state.gameover = 1;
+    g.state.adcount += 1;
+  }
+}
+
+void gameover(Instance& caller, double& vspd) {
+  if (!req(game_of(caller).state.gameover, 1)) return;
+  caller.alpha -= 0.025;
+  if (rgt(vspd, 0)) vspd -= vspd / 50;
+  if (rlt(vspd, 0)) vspd = 0;
+  if (rlt(caller.alpha, 0)) caller.destroy();
+}
+
+void alpha_buttonsgame(Instance& c) {
+  const double play = game_of(c).state.play;
+  if (req(play, 1)) {
+    if (rlt(c.alpha, 1)) c.alpha += 0.005;
+  } else if (req(play, 0)) {
+    if (rgt(c.alpha, 0)) c.alpha -= 0.04;
+    if (rlt(c.alpha, 0)) c.destroy();
+  }
+}
+
+void press_play(Game& g) {
+  g.state.play = 1;
+  g.state.pause = 0;
+  schedule(g, ControllerTimer::start_game, 90);
+}
+
+const ScoreFade* score_fade(const World& w) {
+  return dynamic_cast<const ScoreFade*>(w.first(id(Kind::controllers)));
+}
+
+}  // namespace cl
