@@ -11,7 +11,7 @@
 #include "gameover/tally.hpp"
 #include "runner/bot.hpp"
 #include "effects/shake.hpp"
-#include "menu/menu.hpp"
+#include "screens/menu_game.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl::test {

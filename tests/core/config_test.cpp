@@ -9,7 +9,7 @@
 
 #include "control/registry.hpp"
 #include "core/config.hpp"
-#include "menu/menu.hpp"
+#include "screens/menu_game.hpp"
 #include "platform/web_address.hpp"
 
 namespace cl::test {

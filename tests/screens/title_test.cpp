@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu.hpp"
+#include "screens/menu_game.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl::test {

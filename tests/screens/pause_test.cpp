@@ -19,7 +19,7 @@
 #pragma GCC diagnostic pop
 
 #include "gameplay/shooting.hpp"
-#include "menu/menu.hpp"
+#include "screens/menu_game.hpp"
 
 namespace cl::test {
 namespace {
