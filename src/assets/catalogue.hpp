@@ -6,6 +6,12 @@
 
 namespace cl {
 
+// The room the game is laid out in, in room pixels (portrait). Defined here
+// once, beside the art whose sizes follow from it; the game core and the
+// window's renderer take it from here and pass it on.
+inline constexpr int kRoomWidth = 1080;
+inline constexpr int kRoomHeight = 1920;
+
 // X(name, width, height, frames, xorigin, yorigin, mask_left, mask_top,
 //   mask_right, mask_bottom, frames_per_step)
 // The mask is a box in sprite pixels, [left, right) x [top, bottom).

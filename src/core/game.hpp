@@ -17,8 +17,8 @@
 
 namespace cl {
 
-inline constexpr double W = 1080;  // room width
-inline constexpr double H = 1920;  // room height
+inline constexpr double W = kRoomWidth;   // room width
+inline constexpr double H = kRoomHeight;  // room height
 inline constexpr double room_speed = 60;  // frames per second
 
 inline constexpr const char* rm_menu = "rm_menu";

@@ -19,7 +19,7 @@ struct Layer {
 
 struct Room {
   std::string name;
-  double width = 1080, height = 1920;
+  double width = 0, height = 0;  // set by whoever makes the room
   Colour background = rgb(13, 2, 33);
   std::vector<Layer> layers;
 

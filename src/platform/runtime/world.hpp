@@ -119,7 +119,7 @@ class World {
 
   // ---- rooms and the view --------------------------------------------------
   double view_x = 0, view_y = 0;
-  double view_w = 1080, view_h = 1920;
+  double view_w = 0, view_h = 0;  // set by the game to the room's size
   const Room& room() const { return room_; }
   Room& room() { return room_; }
   // Takes effect at the end of the frame: every instance is removed, the new

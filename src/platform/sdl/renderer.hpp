@@ -13,10 +13,6 @@ struct SDL_Surface;
 
 namespace cl {
 
-// The room as the renderer shows it: every target gets this logical size.
-inline constexpr int kRoomWidth = 1080;
-inline constexpr int kRoomHeight = 1920;
-
 // A file of the assets folder that is missing or cannot be read.
 class AssetError : public std::runtime_error {
  public:
