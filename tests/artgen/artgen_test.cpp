@@ -21,15 +21,7 @@
 
 #include "assets/catalogue.hpp"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "support/png.hpp"
 
 namespace {
 
@@ -70,12 +62,10 @@ const Strip& strip(cl::SpriteId id) {
   auto it = cache.find(id);
   if (it != cache.end()) return it->second;
   Strip s;
-  int n = 0;
-  stbi_uc* data = stbi_load(png_of(id).c_str(), &s.width, &s.height, &n, 4);
-  if (data != nullptr) {
-    s.px.assign(data, data + static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
-    stbi_image_free(data);
-  }
+  cl::test::Png png = cl::test::read_png(png_of(id).string());
+  s.width = png.width;
+  s.height = png.height;
+  s.px = std::move(png.rgba);
   return cache.emplace(id, std::move(s)).first->second;
 }
 
@@ -92,7 +82,7 @@ TEST(SpriteFiles, EverySpriteHasAnRgbaStripOfItsCatalogueLayout) {
     SCOPED_TRACE(info.name);
     ASSERT_TRUE(fs::is_regular_file(png_of(id))) << png_of(id);
     int w = 0, h = 0, comp = 0;
-    ASSERT_EQ(stbi_info(png_of(id).c_str(), &w, &h, &comp), 1) << stbi_failure_reason();
+    ASSERT_TRUE(cl::test::png_info(png_of(id).string(), w, h, comp)) << "not a PNG";
     EXPECT_EQ(w, info.width * info.frames);
     EXPECT_EQ(h, info.height);
     EXPECT_EQ(comp, 4);
@@ -322,7 +312,7 @@ TEST_F(ArtTool, ReviewModesLayOutTheShippedSprites) {
     const ToolRun r = run_artgen({c.mode, out.string(), kSprites.string()});
     ASSERT_EQ(r.status, 0) << c.mode << ": " << r.err;
     int w = 0, h = 0, comp = 0;
-    ASSERT_EQ(stbi_info(out.c_str(), &w, &h, &comp), 1) << c.mode;
+    ASSERT_TRUE(cl::test::png_info(out.string(), w, h, comp)) << c.mode;
     EXPECT_EQ(w, c.width);
     if (c.height > 0) {
       EXPECT_EQ(h, c.height);

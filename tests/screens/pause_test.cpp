@@ -8,15 +8,7 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "support/png.hpp"
 
 #include "gameplay/shooting.hpp"
 #include "screens/menu_game.hpp"
@@ -153,14 +145,14 @@ struct Image {
 Image load(SpriteId s) {
   const std::string path = std::string(CL_ASSET_DIR) + "/sprites/" + sprite_info(s).name + ".png";
   Image img;
-  int n = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 4);
-  if (!data) {
+  Png png = read_png(path);
+  if (png.rgba.empty()) {
     ADD_FAILURE() << "cannot read " << path;
     return img;
   }
-  img.rgba.assign(data, data + std::size_t(img.width) * img.height * 4);
-  stbi_image_free(data);
+  img.width = png.width;
+  img.height = png.height;
+  img.rgba = std::move(png.rgba);
   return img;
 }
 
