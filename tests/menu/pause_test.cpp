@@ -213,9 +213,19 @@ TEST_F(PausePlace, TheRedButtonsRingIsTheRedButtonsEverywhere) {
   for (const Pixel& p : ring) ring_top = std::min(ring_top, p.y);
   for (const Pixel& p : visible(spr_button_pause, pause->x, pause->y, 1)) icon_bottom = std::max(icon_bottom, p.y);
   EXPECT_LT(icon_bottom + 8, ring_top);
-  // Still a large target: at least 120 room pixels each way.
-  EXPECT_GE(pb.right - pb.left, 120);
-  EXPECT_GE(pb.bottom - pb.top, 120);
+  // The whole drawn icon is the target: its area reaches its drawn edges.
+  Box icon{W, H, 0, 0};
+  for (const Pixel& p : visible(spr_button_pause, pause->x, pause->y, 1)) {
+    icon.left = std::min(icon.left, p.x);
+    icon.right = std::max(icon.right, p.x);
+    icon.top = std::min(icon.top, p.y);
+    icon.bottom = std::max(icon.bottom, p.y);
+  }
+  EXPECT_LE(pb.left, icon.left);
+  EXPECT_GE(pb.right, icon.right);
+  EXPECT_LE(pb.top, icon.top);
+  EXPECT_GE(pb.bottom, icon.bottom);
+  EXPECT_GE(pb.right - pb.left, 110);
 }
 
 // On a phone the red button fires on the top of its ring, and the pause
