@@ -32,7 +32,7 @@ namespace cl {
   X(spr_bodymask, 192, 192, 1, 96, 96, 16, 16, 176, 176, 0.0)             \
   X(spr_colbl_assist, 32, 32, 3, 16, 16, 0, 0, 32, 32, 0.0)               \
   X(spr_button_shoot, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)           \
-  X(spr_button_circle, 160, 160, 1, 80, 80, 6, 6, 154, 154, 0.0)            \
+  X(spr_button_circle, 160, 160, 1, 80, 80, 6, 6, 154, 154, 0.0)          \
   X(spr_button, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)                 \
   X(spr_bullet, 24, 96, 1, 12, 48, 0, 0, 24, 96, 0.0)                     \
   X(spr_player, 256, 160, 8, 0, 80, 0, 0, 256, 160, 0.05)               \
@@ -46,7 +46,7 @@ namespace cl {
   X(spr_title2, 560, 100, 1, 280, 50, 0, 0, 560, 100, 0.0)                \
   X(spr_synthwave_sun, 640, 640, 1, 320, 320, 0, 0, 640, 640, 0.0)        \
   X(spr_title_scr, 64, 16, 1, 32, 8, 0, 0, 64, 16, 0.0)                   \
-  X(spr_button_start, 480, 160, 1, 240, 160, 16, 38, 464, 122, 0.0)         \
+  X(spr_button_start, 480, 160, 1, 240, 160, 16, 38, 464, 122, 0.0)      \
   X(spr_button_music, 72, 72, 2, 36, 36, 2, 2, 70, 70, 0.0)               \
   X(spr_button_sound, 72, 72, 2, 36, 36, 2, 2, 70, 70, 0.0)               \
   X(spr_button_vibration, 72, 72, 2, 36, 36, 2, 2, 70, 70, 0.0)           \
@@ -60,8 +60,8 @@ namespace cl {
 // Sprites whose mask is the ellipse inscribed in its box, for round controls
 // whose box corners are empty. Point queries test the ellipse; contacts, which
 // no round control takes part in, still test the box.
-#define CL_ROUND_MASKS(X)                                                        \
-  X(spr_button_circle) X(spr_button_pause) X(spr_button_music) X(spr_button_sound) \
+#define CL_ROUND_MASKS(X)                                                          \
+  X(spr_button_circle) X(spr_button_pause) X(spr_button_music) X(spr_button_sound)  \
   X(spr_button_vibration) X(spr_button_colourblind) X(spr_button_rate) X(spr_button_quit)
 
 enum SpriteId : std::uint16_t {

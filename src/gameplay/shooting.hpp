@@ -40,7 +40,6 @@ class ShootButtonBase : public Instance {
   int key1_ = 0, key2_ = 0;
   // The frame in which each device's press fired through the press handler.
   std::array<std::uint64_t, Input::kDevices> pressed_frame_{};
-
 };
 
 template <Kind K>

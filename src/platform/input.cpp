@@ -46,10 +46,7 @@ void Input::key_up(int code) {
 
 void Input::lose_focus() {
   focus_ = false;
-  cancel_all();
-}
-
-void Input::cancel_all() {
+  // No release edge and no event; this frame's presses stay, they happened.
   for (Device& d : devices_) d.down = false;
   held_.fill(false);
 }

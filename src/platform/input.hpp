@@ -58,8 +58,6 @@ class Input {
   // cancelled hold ends without a release: the press went to this window, but
   // wherever the button or finger comes up, it is no longer here.
   void lose_focus();
-  // Ends every hold with no release edge and no event.
-  void cancel_all();
   // Whether the mouse pointer (device 0) is over the window; the drawn cursor
   // shows only then. Nothing sets it but the backends.
   void set_pointer_over(bool over) { pointer_over_ = over; }
