@@ -11,18 +11,9 @@
 #include <fstream>
 #include <optional>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "gameplay/shooting.hpp"
 #include "menu.hpp"
+#include "png.hpp"
 #include "support/run_sim.hpp"
 
 namespace cl::test {
@@ -91,24 +82,21 @@ TEST(HitAreas, ThePlayButtonIsItsCaptionInEveryLanguage) {
     const fs::path png = d / "menu.png";
     const SimRun r = sim({"--frames", "331", "--settings", d.string(), "--png", "330:" + png.string()});
     ASSERT_EQ(r.status, 0) << r.out;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+    const Image frame = load_png(png.string());
     fs::remove_all(d);
-    ASSERT_NE(px, nullptr);
-    ASSERT_EQ(w, int(W));
+    ASSERT_EQ(frame.width, int(W));
     // The caption's bright pixels in the band around the button; nothing else
     // of the menu is drawn there.
     Box caption{W, H, 0, 0};
     for (int py = 1280; py < 1560; ++py)
-      for (int qx = 0; qx < w; ++qx) {
-        const stbi_uc* p = px + (std::size_t(py) * w + qx) * 4;
+      for (int qx = 0; qx < frame.width; ++qx) {
+        const std::uint8_t* p = frame.at(qx, py);
         if (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 0.35 * 255) continue;
         caption.left = std::min(caption.left, double(qx));
         caption.right = std::max(caption.right, qx + 1.0);
         caption.top = std::min(caption.top, double(py));
         caption.bottom = std::max(caption.bottom, py + 1.0);
       }
-    stbi_image_free(px);
     ASSERT_LT(caption.left, caption.right) << "no caption drawn";
     EXPECT_GE(caption.left, area.left);
     EXPECT_LE(caption.right, area.right);
