@@ -62,12 +62,19 @@ void musicspeed(Game& g) {
   for (const TempoStep& step : kSteps) {
     if (!req(s.wave, step.wave) || !req(s.music_change, 0)) continue;
     const double pos = g.audio.sound_position(step.from);
+    // The new tempo takes over the gain of the game track it replaces, with
+    // the rest of any ramp it is on: a track that music_stop has faded out
+    // stays silent, one still fading in goes on rising. With no game track
+    // playing, it starts at full gain.
+    const Ramp gain = g.audio.is_playing(s.newmusic) ? g.audio.gain_ramp(s.newmusic) : Ramp{};
     g.audio.stop_sound(step.from);
     // A step skipped under the lock leaves an older tempo playing; the new
     // track takes its place all the same, so that one game track is heard.
     g.audio.stop(s.newmusic);
     s.newmusic = g.audio.play(step.to, 100, true);
     g.audio.set_position(s.newmusic, pos / step.divisor);
+    g.audio.set_gain(s.newmusic, gain.value, 0);
+    if (gain.ramping()) g.audio.set_gain(s.newmusic, gain.target, gain.left_ms());
     s.music_change = 1;
     if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(3, 360);
     break;  // the lock is set: no further row applies

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,38 @@ std::vector<float> minus(const std::vector<float>& a, const std::vector<float>& 
   std::vector<float> d(std::min(a.size(), b.size()));
   for (std::size_t i = 0; i < d.size(); ++i) d[i] = a[i] - b[i];
   return d;
+}
+
+// The runner's --music-log lines: on each frame a game track starts, the
+// heard gain of every music track that plays.
+struct MusicLine {
+  int frame = 0;
+  std::map<std::string, double> heard;
+  // The game tracks heard above silence.
+  int game_tracks_heard() const {
+    int n = 0;
+    for (const auto& [track, gain] : heard) n += track.rfind("bgm_game", 0) == 0 && gain > 0;
+    return n;
+  }
+};
+
+std::vector<MusicLine> music_log(const std::string& out) {
+  std::vector<MusicLine> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("music frame=", 0) != 0) continue;
+    std::istringstream words(line.substr(6));
+    MusicLine m;
+    std::string w;
+    while (words >> w) {
+      const auto eq = w.find('=');
+      if (w.substr(0, eq) == "frame") m.frame = std::stoi(w.substr(eq + 1));
+      else m.heard[w.substr(0, eq)] = std::stod(w.substr(eq + 1));
+    }
+    lines.push_back(m);
+  }
+  return lines;
 }
 
 class Recording : public ::testing::Test {
@@ -120,6 +154,30 @@ TEST_F(Recording, WithTheSoundToggleOffTheEffectsAreSilent) {
   // game sounds the same as the menu did.
   const auto on = play({}, true, "on_noshots");
   EXPECT_GT(rms(minus(on, quiet), 220, 330), 0.02) << "with sound on, the start is heard";
+}
+
+// Esc twice in the lead-in of the first game: the second press comes after
+// the game track has started but before leaving is allowed, so it only hands
+// the music back to the menu track. After the resume, the first tempo step
+// keeps the game's music silent under the menu track.
+TEST_F(Recording, AStepAfterMusicStopInTheLeadInKeepsTheGameTrackSilent) {
+  std::ofstream(dir_ / "esc.txt") << "220 tap 540 1420\n240 key 27\n330 key 27\n500 tap 540 1400\n";
+  std::ofstream(dir_ / "settings.ini") << "[mydata]\nglobal.sfx_volume=0\n";  // the music alone
+  const fs::path wav = dir_ / "esc.wav";
+  const auto r = sim({"--frames", "1300", "--input", (dir_ / "esc.txt").string(), "--bot", "right", "--settings",
+                      dir_.string(), "--wav", wav.string(), "--music-log"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto log = music_log(r.out);
+  ASSERT_EQ(log.size(), 2u) << "the game's start and its first tempo step\n" << r.out;
+  const MusicLine& step = log[1];
+  ASSERT_TRUE(step.heard.count("bgm_game95")) << r.out;
+  EXPECT_EQ(step.game_tracks_heard(), 0) << r.out;
+  EXPECT_DOUBLE_EQ(step.heard.at("bgm_menu"), 1) << r.out;
+  // And the recording agrees: the second after the step is no louder than
+  // the second before it, when the menu track played alone.
+  const auto mix = load_wav(wav);
+  const double before = rms(mix, step.frame - 60, step.frame), after = rms(mix, step.frame, step.frame + 60);
+  EXPECT_LT(after, before * 1.2) << "a second track is heard";
 }
 
 }  // namespace

@@ -1007,6 +1007,11 @@ double OpenAlAudio::gain(Playback p) const {
   return s ? s->gain.value : 0;
 }
 
+Ramp OpenAlAudio::gain_ramp(Playback p) const {
+  const auto* s = impl_->find(p);
+  return s ? s->gain : Ramp::silent();
+}
+
 double OpenAlAudio::sound_gain(SoundId sound) const {
   return Impl::valid(sound) ? impl_->sounds[sound].gain.value : 1.0;
 }
@@ -1056,6 +1061,13 @@ void OpenAlAudio::update(double seconds) { impl_->update(seconds); }
 bool OpenAlAudio::settle(double timeout_seconds) { return impl_->settle(timeout_seconds); }
 
 bool OpenAlAudio::has_device() const { return impl_->dev != nullptr; }
+
+double OpenAlAudio::heard(SoundId sound) const {
+  double sum = 0;
+  for (const auto& s : impl_->pbs)
+    if (s.sound == sound && s.playing) sum += impl_->heard(s);
+  return sum;
+}
 
 std::string OpenAlAudio::device_name() const { return impl_->dev ? impl_->dev->name : std::string(); }
 

@@ -71,6 +71,7 @@ class OpenAlAudio : public Audio {
   void set_sound_gain(SoundId sound, double gain, double ms) override;
   void set_group_gain(int group, double gain, double ms) override;
   double gain(Playback p) const override;
+  Ramp gain_ramp(Playback p) const override;
   double sound_gain(SoundId sound) const override;
   double group_gain(int group) const override;
   void set_sound_pitch(SoundId sound, double pitch) override;
@@ -89,6 +90,9 @@ class OpenAlAudio : public Audio {
   std::string device_name() const;  // empty without a device
   // Whether the playback is heard through a voice now (not running silently).
   bool voiced(Playback p) const;
+  // The gain the sound is heard at: its playing playbacks' own gains, each
+  // times the sound's and its group's, summed. 0 when none plays.
+  double heard(SoundId sound) const;
   // Loopback output: mixes the next out.size() / 2 frames as interleaved
   // stereo floats. Zeros while there is no device.
   void render(std::span<float> out);
