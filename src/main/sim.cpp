@@ -36,7 +36,7 @@ const char* kUsage =
     "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
     "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
     "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]... [--wav PATH]\n"
-    "       [--music-log]\n"
+    "       [--no-limiter] [--music-log]\n"
     "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
     "                     (right) or of another colour (wrong) with a key press, when a\n"
     "                     bullet fired then would meet that block\n"
@@ -47,6 +47,8 @@ const char* kUsage =
     "  --wav PATH         play the sound through the real OpenAL mixer (its loopback\n"
     "                     device, no sound card) and write what was heard, frame by\n"
     "                     frame, as a 16-bit stereo WAV file\n"
+    "  --no-limiter       with --wav: turn off the mixer's output limiter (the game keeps\n"
+    "                     it on), to hear the mix as it is summed\n"
     "  --music-log        on every frame on which a game track starts (the game's start\n"
     "                     and each tempo step), print 'music frame=F' and the gain each\n"
     "                     music track that plays is heard at, as TRACK=GAIN";
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
   std::multimap<long long, std::string> wave_pngs;
   std::unique_ptr<cl::Bot> bot;
   long long bot_stop = -1;
-  bool music_log = false;
+  bool limiter = true, music_log = false;
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
       else bad("--bot must be right or wrong, got '" + v + "'");
     } else if (a == "--bot-stop") bot_stop = whole_arg(a, value());
     else if (a == "--wav") wav_path = value();
+    else if (a == "--no-limiter") limiter = false;
     else if (a == "--music-log") music_log = true;
     else if (a == "--intro") intro = true;
     else if (a == "--help" || a == "-h") {
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
   }
   if (frames < 0) bad("--frames N is required (see --help)");
   if (bot_stop >= 0 && !bot) bad("--bot-stop needs --bot");
+  if (!limiter && wav_path.empty()) bad("--no-limiter needs --wav");
 
   cl::Script script;
   if (!input_file.empty()) {
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
   } else {
     cl::OpenAlOptions options;
     options.output = cl::OpenAlOptions::Output::loopback;
+    options.output_limiter = limiter;
     auto openal = std::make_unique<cl::OpenAlAudio>(cl::asset_dir(), options);
     if (!openal->settle() || !openal->has_device()) {
       std::fprintf(stderr, "chromalane-sim: the OpenAL loopback device did not open\n");

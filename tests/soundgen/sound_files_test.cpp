@@ -203,12 +203,31 @@ TEST_P(SoundFile, ExistsInItsFormatAtTheCatalogueLength) {
   }
 }
 
-TEST_P(SoundFile, PeaksNearMinusOneDecibelWithoutClipping) {
+// RMS of the loudest 50 ms, in dB under full scale.
+double loudness_db(const Pcm& pcm) {
+  const std::size_t window = kRate / 20, n = pcm.frames();
+  double sum = 0, loudest = 0;
+  auto power = [&](std::size_t i) {
+    double e = 0;
+    for (int c = 0; c < pcm.channels; ++c) e += static_cast<double>(pcm.at(i, c)) * pcm.at(i, c);
+    return e / pcm.channels;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    sum += power(i);
+    if (i >= window) sum -= power(i - window);
+    loudest = std::max(loudest, sum);
+  }
+  return 10 * std::log10(loudest / static_cast<double>(std::min(window, n)) / (32768.0 * 32768.0));
+}
+
+double peak_db(const Pcm& pcm) { return 20 * std::log10(pcm.peak() / 32768.0); }
+
+// Each sound leaves room for what plays with it, and is more than silence.
+TEST_P(SoundFile, KeepsClearOfFullScaleAndIsHeard) {
   const Pcm& pcm = decoded(GetParam());
   ASSERT_GT(pcm.frames(), 0u);
-  EXPECT_LT(pcm.peak(), 32767 * 0.95) << "too close to full scale";
-  EXPECT_GT(pcm.peak(), 32767 * 0.5) << "not normalised: too quiet";
-  EXPECT_GT(pcm.rms(), 32767 * 0.01) << "barely anything but silence";
+  EXPECT_LT(peak_db(pcm), -3) << "too close to full scale";
+  EXPECT_GT(loudness_db(pcm), -35) << "barely anything but silence";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SoundFile, testing::ValuesIn(all_sounds()),
@@ -350,6 +369,32 @@ TEST(GameTracks, SameMusicAtEveryTempo) {
     EXPECT_GT(aligned, 0.9) << cl::sound_info(id).name;
     EXPECT_GT(aligned, correlation(reference, shifted) + 0.2) << cl::sound_info(id).name;
   }
+}
+
+// ---- the mix ----------------------------------------------------------------------
+
+// Shots and hits come many a second late in a game: each sits under every
+// game track it plays over, a miss too.
+TEST(Mix, ShotsHitsAndMissesSitUnderTheMusic) {
+  for (cl::SoundId track : game_tracks()) {
+    const double music = loudness_db(decoded(track));
+    EXPECT_LT(loudness_db(decoded(cl::snd_laser)), music - 6) << cl::sound_info(track).name;
+    EXPECT_LT(loudness_db(decoded(cl::snd_explosion)), music - 3) << cl::sound_info(track).name;
+    EXPECT_LT(loudness_db(decoded(cl::snd_error)), music - 3) << cl::sound_info(track).name;
+  }
+}
+
+// The play button starts three copies of the explosion at once; they add up
+// sample by sample. The sum stands well out over the menu track and, even
+// with its peak on the track's, stays 1 dB under full scale.
+TEST(Mix, ThePlayButtonsThreeBangsSumLoudAndClean) {
+  const Pcm& bang = decoded(cl::snd_explosion);
+  const Pcm& menu = decoded(cl::bgm_menu);
+  ASSERT_GT(bang.frames(), 0u);
+  Pcm three = bang;
+  for (auto& s : three.samples) s = static_cast<std::int16_t>(std::clamp(3 * int(s), -32768, 32767));
+  EXPECT_GT(loudness_db(three), loudness_db(menu) + 3) << "not loud";
+  EXPECT_LT(3 * bang.peak() + menu.peak(), 0.89 * 32768) << "the bang and the music may clip";
 }
 
 // ---- the tool itself ---------------------------------------------------------------

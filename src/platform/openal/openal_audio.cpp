@@ -132,8 +132,7 @@ std::unique_ptr<Device> open_device(const OpenAlOptions& o, const SoundTable& so
       return nullptr;
     }
     attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-             ALC_FREQUENCY,            o.loopback_rate, ALC_HRTF_SOFT,        ALC_FALSE,
-             ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE};
+             ALC_FREQUENCY,            o.loopback_rate, ALC_HRTF_SOFT,        ALC_FALSE};
   } else {
     d->device = alcOpenDevice(nullptr);
     if (!d->device) {
@@ -141,6 +140,11 @@ std::unique_ptr<Device> open_device(const OpenAlOptions& o, const SoundTable& so
       return nullptr;
     }
   }
+  // The same limiter in the window and in the loopback recordings, so that
+  // tests hear what players hear (by default OpenAL Soft limits integer
+  // output only, and a float loopback device would go unlimited).
+  attrs.push_back(ALC_OUTPUT_LIMITER_SOFT);
+  attrs.push_back(o.output_limiter ? ALC_TRUE : ALC_FALSE);
   attrs.push_back(0);
   d->context = alcCreateContext(d->device, attrs.data());
   if (!d->context) {

@@ -44,6 +44,11 @@ struct OpenAlOptions {
   int loopback_rate = 44100;  // frames a second that render() produces
   int effect_voices = 64;
   int music_voices = 4;
+  // OpenAL Soft's limiter on the mixed output. The levels of the sounds leave
+  // room for what plays at once, so it should almost never act; it is the
+  // safety net that keeps a rare pile-up from clipping. Off only to measure
+  // the mix as it is summed.
+  bool output_limiter = true;
   // Receives the backend's messages (a sound file missing or unreadable, no
   // device, device lost and back), one line each, without a newline. Called
   // from the loader thread too. Empty: "chromalane: audio: ..." on stderr.
