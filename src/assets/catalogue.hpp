@@ -106,6 +106,22 @@ struct FontInfo {
 inline constexpr int kGroupMusic = 1;
 inline constexpr int kGroupEffects = 2;
 
+// The game track is one piece of 24 bars of 4/4 recorded at seven tempos, one
+// for each tempo step of a game. A step carries the playback position over to
+// the next faster recording by dividing it by the step's divisor; so that the
+// position lands on the same bar and beat, each tempo is the one before it
+// times that divisor, from 90 BPM up (the names keep the round numbers).
+inline constexpr double kGameTempoDivisors[6] = {1.056, 1.051, 1.0499, 1.047, 1.046, 1.044};
+inline constexpr double kGameTrackBeats = 96;
+
+// Tempo of the game track's recording `step` (0 = the slowest), in BPM.
+constexpr double game_bpm(int step) {
+  double bpm = 90;
+  for (int i = 0; i < step && i < 6; ++i) bpm *= kGameTempoDivisors[i];
+  return bpm;
+}
+constexpr double game_track_seconds(int step) { return kGameTrackBeats * 60 / game_bpm(step); }
+
 // X(name, group, seconds, streamed)
 // seconds is the length the sound tool renders; the null audio backend uses
 // it to tell when a one-shot playback has ended.
@@ -139,13 +155,13 @@ inline constexpr int kGroupEffects = 2;
   X(snd_rating9, kGroupEffects, 1.55, false)   \
   X(snd_rating10, kGroupEffects, 2.4, false)   \
   X(bgm_menu, kGroupMusic, 64.0, true)         \
-  X(bgm_game90, kGroupMusic, 64.0, true)       \
-  X(bgm_game95, kGroupMusic, 60.631579, true)  \
-  X(bgm_game100, kGroupMusic, 57.6, true)      \
-  X(bgm_game105, kGroupMusic, 54.857143, true) \
-  X(bgm_game110, kGroupMusic, 52.363636, true) \
-  X(bgm_game115, kGroupMusic, 50.086957, true) \
-  X(bgm_game120, kGroupMusic, 48.0, true)
+  X(bgm_game90, kGroupMusic, game_track_seconds(0), true)  \
+  X(bgm_game95, kGroupMusic, game_track_seconds(1), true)  \
+  X(bgm_game100, kGroupMusic, game_track_seconds(2), true) \
+  X(bgm_game105, kGroupMusic, game_track_seconds(3), true) \
+  X(bgm_game110, kGroupMusic, game_track_seconds(4), true) \
+  X(bgm_game115, kGroupMusic, game_track_seconds(5), true) \
+  X(bgm_game120, kGroupMusic, game_track_seconds(6), true)
 
 enum SoundId : std::uint16_t {
   snd_none = 0,
@@ -154,6 +170,10 @@ enum SoundId : std::uint16_t {
 #undef CL_X
   kSoundCount
 };
+
+// The game track's recordings, slowest first: kGameTracks[i] is at game_bpm(i).
+inline constexpr SoundId kGameTracks[7] = {bgm_game90,  bgm_game95,  bgm_game100, bgm_game105,
+                                           bgm_game110, bgm_game115, bgm_game120};
 
 struct SoundInfo {
   const char* name;
