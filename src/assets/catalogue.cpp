@@ -1,14 +1,22 @@
 #include "assets/catalogue.hpp"
 
+#include <array>
+
 namespace cl {
 namespace {
 
-constexpr SpriteInfo kSprites[] = {
-    {"", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0},
-#define CL_X(name, w, h, n, xo, yo, ml, mt, mr, mb, fps) {#name, w, h, n, xo, yo, ml, mt, mr, mb, fps},
-    CL_SPRITES(CL_X)
+constexpr auto kSprites = [] {
+  std::array<SpriteInfo, kSpriteCount> a{{
+      {"", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0, false},
+#define CL_X(name, w, h, n, xo, yo, ml, mt, mr, mb, fps) {#name, w, h, n, xo, yo, ml, mt, mr, mb, fps, false},
+      CL_SPRITES(CL_X)
 #undef CL_X
-};
+  }};
+#define CL_X(name) a[name].round_mask = true;
+  CL_ROUND_MASKS(CL_X)
+#undef CL_X
+  return a;
+}();
 
 constexpr FontInfo kFonts[] = {
 #define CL_X(name, file, size) {#name, file, size},
@@ -23,7 +31,6 @@ constexpr SoundInfo kSounds[] = {
 #undef CL_X
 };
 
-static_assert(sizeof(kSprites) / sizeof(kSprites[0]) == kSpriteCount);
 static_assert(sizeof(kFonts) / sizeof(kFonts[0]) == kFontCount);
 static_assert(sizeof(kSounds) / sizeof(kSounds[0]) == kSoundCount);
 

@@ -16,6 +16,11 @@ inline constexpr int kRoomHeight = 1920;
 //   mask_right, mask_bottom, frames_per_step)
 // The mask is a box in sprite pixels, [left, right) x [top, bottom).
 // frames_per_step is the image's own animation rate.
+// The masks of controls follow what is drawn, within a few pixels: the small
+// round controls, the pause button and the shoot buttons' ring (which the
+// shoot buttons take as their mask) keep to their circle; the play button's
+// unseen image is its caption's box, as wide as the widest caption of the six
+// languages.
 #define CL_SPRITES(X)                                                     \
   X(spr_cursor, 64, 64, 8, 8, 8, 0, 0, 64, 64, 0.25)                      \
   X(spr_enemy1, 192, 192, 3, 96, 96, 0, 0, 192, 192, 0.0)                 \
@@ -33,7 +38,7 @@ inline constexpr int kRoomHeight = 1920;
   X(spr_bodymask, 192, 192, 1, 96, 96, 16, 16, 176, 176, 0.0)             \
   X(spr_colbl_assist, 32, 32, 3, 16, 16, 0, 0, 32, 32, 0.0)               \
   X(spr_button_shoot, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)           \
-  X(spr_button_circle, 160, 160, 1, 80, 80, 0, 0, 160, 160, 0.0)          \
+  X(spr_button_circle, 160, 160, 1, 80, 80, 6, 6, 154, 154, 0.0)          \
   X(spr_button, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)                 \
   X(spr_bullet, 24, 96, 1, 12, 48, 0, 0, 24, 96, 0.0)                     \
   X(spr_player, 256, 160, 8, 0, 80, 0, 0, 256, 160, 0.05)               \
@@ -47,16 +52,23 @@ inline constexpr int kRoomHeight = 1920;
   X(spr_title2, 560, 100, 1, 280, 50, 0, 0, 560, 100, 0.0)                \
   X(spr_synthwave_sun, 640, 640, 1, 320, 320, 0, 0, 640, 640, 0.0)        \
   X(spr_title_scr, 64, 16, 1, 32, 8, 0, 0, 64, 16, 0.0)                   \
-  X(spr_button_start, 480, 160, 1, 240, 160, 0, 0, 480, 160, 0.0)         \
-  X(spr_button_music, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)               \
-  X(spr_button_sound, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)               \
-  X(spr_button_vibration, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)           \
-  X(spr_button_colourblind, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)         \
-  X(spr_button_rate, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)                \
-  X(spr_button_quit, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)                \
-  X(spr_button_pause, 128, 128, 2, 64, 152, 0, 0, 128, 124, 0.0)          \
+  X(spr_button_start, 480, 160, 1, 240, 160, 16, 38, 464, 122, 0.0)      \
+  X(spr_button_music, 72, 72, 2, 36, 36, 2, 2, 70, 70, 0.0)               \
+  X(spr_button_sound, 72, 72, 2, 36, 36, 2, 2, 70, 70, 0.0)               \
+  X(spr_button_vibration, 72, 72, 2, 36, 36, 2, 2, 70, 70, 0.0)           \
+  X(spr_button_colourblind, 72, 72, 2, 36, 36, 2, 2, 70, 70, 0.0)         \
+  X(spr_button_rate, 72, 72, 1, 36, 36, 2, 2, 70, 70, 0.0)                \
+  X(spr_button_quit, 72, 72, 1, 36, 36, 2, 2, 70, 70, 0.0)                \
+  X(spr_button_pause, 128, 128, 2, 64, 152, 5, 5, 123, 123, 0.0)          \
   X(spr_debris, 16, 16, 1, 8, 8, 0, 0, 16, 16, 0.0)                       \
   X(spr_glintra, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)
+
+// Sprites whose mask is the ellipse inscribed in its box, for round controls
+// whose box corners are empty. Point queries test the ellipse; contacts, which
+// no round control takes part in, still test the box.
+#define CL_ROUND_MASKS(X)                                                          \
+  X(spr_button_circle) X(spr_button_pause) X(spr_button_music) X(spr_button_sound)  \
+  X(spr_button_vibration) X(spr_button_colourblind) X(spr_button_rate) X(spr_button_quit)
 
 enum SpriteId : std::uint16_t {
   spr_none = 0,
@@ -72,6 +84,7 @@ struct SpriteInfo {
   double xorigin, yorigin;
   int mask_left, mask_top, mask_right, mask_bottom;
   double frames_per_step;
+  bool round_mask = false;  // see CL_ROUND_MASKS
 };
 
 // X(name, file in the build's fonts folder, pixel size)
@@ -98,6 +111,22 @@ struct FontInfo {
 // Audio groups: 1 music, 2 sound effects.
 inline constexpr int kGroupMusic = 1;
 inline constexpr int kGroupEffects = 2;
+
+// The game track is one piece of 24 bars of 4/4 recorded at seven tempos, one
+// for each tempo step of a game. A step carries the playback position over to
+// the next faster recording by dividing it by the step's divisor; so that the
+// position lands on the same bar and beat, each tempo is the one before it
+// times that divisor, from 90 BPM up (the names keep the round numbers).
+inline constexpr double kGameTempoDivisors[6] = {1.056, 1.051, 1.0499, 1.047, 1.046, 1.044};
+inline constexpr double kGameTrackBeats = 96;
+
+// Tempo of the game track's recording `step` (0 = the slowest), in BPM.
+constexpr double game_bpm(int step) {
+  double bpm = 90;
+  for (int i = 0; i < step && i < 6; ++i) bpm *= kGameTempoDivisors[i];
+  return bpm;
+}
+constexpr double game_track_seconds(int step) { return kGameTrackBeats * 60 / game_bpm(step); }
 
 // X(name, group, seconds, streamed)
 // seconds is the length the sound tool renders; the null audio backend uses
@@ -132,13 +161,13 @@ inline constexpr int kGroupEffects = 2;
   X(snd_rating9, kGroupEffects, 1.55, false)   \
   X(snd_rating10, kGroupEffects, 2.4, false)   \
   X(bgm_menu, kGroupMusic, 64.0, true)         \
-  X(bgm_game90, kGroupMusic, 64.0, true)       \
-  X(bgm_game95, kGroupMusic, 60.631579, true)  \
-  X(bgm_game100, kGroupMusic, 57.6, true)      \
-  X(bgm_game105, kGroupMusic, 54.857143, true) \
-  X(bgm_game110, kGroupMusic, 52.363636, true) \
-  X(bgm_game115, kGroupMusic, 50.086957, true) \
-  X(bgm_game120, kGroupMusic, 48.0, true)
+  X(bgm_game90, kGroupMusic, game_track_seconds(0), true)  \
+  X(bgm_game95, kGroupMusic, game_track_seconds(1), true)  \
+  X(bgm_game100, kGroupMusic, game_track_seconds(2), true) \
+  X(bgm_game105, kGroupMusic, game_track_seconds(3), true) \
+  X(bgm_game110, kGroupMusic, game_track_seconds(4), true) \
+  X(bgm_game115, kGroupMusic, game_track_seconds(5), true) \
+  X(bgm_game120, kGroupMusic, game_track_seconds(6), true)
 
 enum SoundId : std::uint16_t {
   snd_none = 0,
@@ -147,6 +176,10 @@ enum SoundId : std::uint16_t {
 #undef CL_X
   kSoundCount
 };
+
+// The game track's recordings, slowest first: kGameTracks[i] is at game_bpm(i).
+inline constexpr SoundId kGameTracks[7] = {bgm_game90,  bgm_game95,  bgm_game100, bgm_game105,
+                                           bgm_game110, bgm_game115, bgm_game120};
 
 struct SoundInfo {
   const char* name;

@@ -1,5 +1,7 @@
 #include "audio/music.hpp"
 
+#include <iterator>
+
 #include "core/game.hpp"
 #include "core/routines.hpp"
 #include "platform/runtime/real.hpp"
@@ -41,17 +43,12 @@ void music_stop(Game& g) {
 
 namespace {
 
-struct TempoStep {
-  double wave;
-  SoundId from, to;
-  double divisor;
-};
-
-constexpr TempoStep kSteps[] = {
-    {3, bgm_game90, bgm_game95, 1.056},    {7, bgm_game95, bgm_game100, 1.051},
-    {11, bgm_game100, bgm_game105, 1.0499}, {16, bgm_game105, bgm_game110, 1.047},
-    {21, bgm_game110, bgm_game115, 1.046},  {26, bgm_game115, bgm_game120, 1.044},
-};
+// The wave sizes that bring the tempo steps. Step i replaces the recording
+// kGameTracks[i] by the next faster one, the position divided by
+// kGameTempoDivisors[i] (the catalogue, which the sound tool renders to).
+constexpr double kStepWaves[] = {3, 7, 11, 16, 21, 26};
+static_assert(std::size(kStepWaves) == std::size(kGameTempoDivisors));
+static_assert(std::size(kGameTracks) == std::size(kGameTempoDivisors) + 1);
 
 }  // namespace
 
@@ -59,15 +56,23 @@ void musicspeed(Game& g, double bl) {
   GameState& s = g.state;
   s.wave = bl;
   if (!rgt(s.music_volume, 0)) return;
-  for (const TempoStep& step : kSteps) {
-    if (!req(s.wave, step.wave) || !req(s.music_change, 0)) continue;
-    const double pos = g.audio.sound_position(step.from);
-    g.audio.stop_sound(step.from);
+  for (std::size_t i = 0; i < std::size(kStepWaves); ++i) {
+    if (!req(s.wave, kStepWaves[i]) || !req(s.music_change, 0)) continue;
+    const SoundId from = kGameTracks[i], to = kGameTracks[i + 1];
+    const double pos = g.audio.sound_position(from);
+    // The new tempo takes over the gain of the game track it replaces, with
+    // the rest of any ramp it is on: a track that music_stop has faded out
+    // stays silent, one still fading in goes on rising. With no game track
+    // playing, it starts at full gain.
+    const Ramp gain = g.audio.is_playing(s.newmusic) ? g.audio.gain_ramp(s.newmusic) : Ramp{};
+    g.audio.stop_sound(from);
     // A step skipped under the lock leaves an older tempo playing; the new
     // track takes its place all the same, so that one game track is heard.
     g.audio.stop(s.newmusic);
-    s.newmusic = g.audio.play(step.to, 100, true);
-    g.audio.set_position(s.newmusic, pos / step.divisor);
+    s.newmusic = g.audio.play(to, 100, true);
+    g.audio.set_position(s.newmusic, pos / kGameTempoDivisors[i]);
+    g.audio.set_gain(s.newmusic, gain.value, 0);
+    if (gain.ramping()) g.audio.set_gain(s.newmusic, gain.target, gain.left_ms());
     s.music_change = 1;
     schedule(g, ControllerTimer::music_lock, 360);
     break;  // the lock is set: no further row applies

@@ -36,7 +36,9 @@ void update_system_cursor(Game& g) {
 
 void draw_cursor(const Controller& c, DrawList& out) {
   Game& g = c.game();
-  if (g.system.platform() != Platform::desktop) return;
+  // Only where the pointer really is: not before the platform has placed it,
+  // and not while it is outside the window.
+  if (g.system.platform() != Platform::desktop || !g.input.pointer_over()) return;
   const Input::Device& mouse = g.input.device(0);
   out.sprite(spr_cursor, c.cursor_frame, mouse.x, mouse.y, 0.5, 0.5, 0, c_white, 1);
 }

@@ -26,9 +26,9 @@ std::string score_text(double v);
 // system cursor hidden.
 void update_system_cursor(Game& g);
 
-// In the controller's normal draw, at its depth: on the desktop the drawn
-// cursor at the pointer (device 0), at the controller's cursor frame, half
-// size, white, opaque. Nothing elsewhere.
+// In the controller's normal draw, at its depth: on the desktop, while the
+// pointer is over the window, the drawn cursor at the pointer (device 0), at
+// the controller's cursor frame, half size, white, opaque. Nothing elsewhere.
 void draw_cursor(const Controller& c, DrawList& out);
 
 // After every instance has been drawn, in room coordinates: refreshes the

@@ -18,6 +18,9 @@ void ShootButtonBase::setup(const ShootButtonLayout& layout) {
   xscale = yscale = 1.5;
   sprite = spr_button_shoot;  // the button's own image sets the spacing
   sw = 1.5 * sprite_width();
+  // The hit area is the ring the player sees, whatever image the skin puts
+  // inside it (a block image at 1.5 would reach far beyond the ring).
+  mask = spr_button_circle;
   x = W / 2 + layout.slot * sw;
   y = H - 300;
   rh = H;
@@ -39,11 +42,16 @@ void ShootButtonBase::fire() {
 
 void ShootButtonBase::on_step() {
   Game& g = game_of(*this);
-  // Every finger that went down on this button this frame fires once.
+  // Every finger that went down on this button this frame fires once. A
+  // mouse press that the button's own press handler fired for already (the
+  // input phase runs before this step) is the same click: it does not fire
+  // again.
   if (req(g.state.gameover, 0)) {
     for (int d = 0; d < Input::kDevices; ++d) {
       const Input::Device& dev = g.input.device(d);
-      if (dev.pressed && g.world.instance_at(dev.x, dev.y) == this) fire();
+      if (dev.pressed && pressed_frame_[d] != g.world.frame_number() &&
+          g.world.instance_at(dev.x, dev.y) == this)
+        fire();
     }
   }
   xscale = yscale = 1.5;
@@ -52,10 +60,13 @@ void ShootButtonBase::on_step() {
 }
 
 void ShootButtonBase::on_pointer_press(int device) {
-  // The desktop's own mouse press, on top of the polling: one click, two shots.
+  // The desktop's own mouse press. The polling sees the same click in this
+  // frame's step and leaves it alone: one click, one shot.
   const Game& g = game_of(*this);
-  if (req(g.state.gameover, 0) && device == 0 && g.system.platform() == Platform::desktop)
+  if (req(g.state.gameover, 0) && device == 0 && g.system.platform() == Platform::desktop) {
+    pressed_frame_[device] = g.world.frame_number();
     fire();
+  }
 }
 
 void ShootButtonBase::on_key_press(int code) {

@@ -1,6 +1,9 @@
 #pragma once
 // The shooting controls: the three shoot buttons, the bullets they fire and
 // the cannon below the bottom edge.
+#include <array>
+#include <cstdint>
+
 #include "core/game.hpp"
 #include "platform/runtime/input.hpp"
 
@@ -35,6 +38,8 @@ class ShootButtonBase : public Instance {
   // bottom centre, if the cannon exists.
   void fire();
   int key1_ = 0, key2_ = 0;
+  // The frame in which each device's press fired through the press handler.
+  std::array<std::uint64_t, Input::kDevices> pressed_frame_{};
 };
 
 template <Kind K>

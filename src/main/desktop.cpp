@@ -87,6 +87,7 @@ int play(Sdl& sdl, const std::string& settings_dir) {
   game.start(true);
 
   SDL_ShowWindow(sdl.window);
+  router.find_pointer(sdl.window, game.input);  // the drawn cursor starts at the pointer
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.renderer, &info);
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;

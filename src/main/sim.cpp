@@ -38,6 +38,7 @@ const char* kUsage =
     "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
     "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
     "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]... [--wav PATH]\n"
+    "       [--no-limiter] [--music-log]\n"
     "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
     "                     (right) or of another colour (wrong) with a key press, when a\n"
     "                     bullet fired then would meet that block\n"
@@ -47,7 +48,12 @@ const char* kUsage =
     "                     block is wholly on screen; an error if that never happens\n"
     "  --wav PATH         play the sound through the real OpenAL mixer (its loopback\n"
     "                     device, no sound card) and write what was heard, frame by\n"
-    "                     frame, as a 16-bit stereo WAV file";
+    "                     frame, as a 16-bit stereo WAV file\n"
+    "  --no-limiter       with --wav: turn off the mixer's output limiter (the game keeps\n"
+    "                     it on), to hear the mix as it is summed\n"
+    "  --music-log        on every frame on which a game track starts (the game's start\n"
+    "                     and each tempo step), print 'music frame=F' and the gain each\n"
+    "                     music track that plays is heard at, as TRACK=GAIN";
 
 // Writes interleaved stereo samples in [-1, 1] as a 16-bit PCM WAV file.
 bool write_wav(const std::string& path, const std::vector<float>& samples, int rate) {
@@ -131,6 +137,7 @@ int main(int argc, char** argv) {
   std::multimap<long long, std::string> wave_pngs;
   std::unique_ptr<cl::Bot> bot;
   long long bot_stop = -1;
+  bool limiter = true, music_log = false;
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -169,6 +176,8 @@ int main(int argc, char** argv) {
       else bad("--bot must be right or wrong, got '" + v + "'");
     } else if (a == "--bot-stop") bot_stop = whole_arg(a, value());
     else if (a == "--wav") wav_path = value();
+    else if (a == "--no-limiter") limiter = false;
+    else if (a == "--music-log") music_log = true;
     else if (a == "--intro") intro = true;
     else if (a == "--help" || a == "-h") {
       std::puts(kUsage);
@@ -177,6 +186,7 @@ int main(int argc, char** argv) {
   }
   if (frames < 0) bad("--frames N is required (see --help)");
   if (bot_stop >= 0 && !bot) bad("--bot-stop needs --bot");
+  if (!limiter && wav_path.empty()) bad("--no-limiter needs --wav");
 
   cl::Script script;
   if (!input_file.empty()) {
@@ -192,11 +202,15 @@ int main(int argc, char** argv) {
   // rendering one frame's worth of sound after every frame into a recording.
   std::unique_ptr<cl::Audio> audio_owner;
   cl::OpenAlAudio* mixer = nullptr;
+  cl::NullAudio* null_audio = nullptr;
   if (wav_path.empty()) {
-    audio_owner = std::make_unique<cl::NullAudio>();
+    auto null = std::make_unique<cl::NullAudio>();
+    null_audio = null.get();
+    audio_owner = std::move(null);
   } else {
     cl::OpenAlOptions options;
     options.output = cl::OpenAlOptions::Output::loopback;
+    options.output_limiter = limiter;
     auto openal = std::make_unique<cl::OpenAlAudio>(cl::asset_dir(), options);
     if (!openal->settle() || !openal->has_device()) {
       std::fprintf(stderr, "chromalane-sim: the OpenAL loopback device did not open\n");
@@ -227,6 +241,9 @@ int main(int argc, char** argv) {
   game.start(intro);
   if (states.count(0)) print_state(game, 0);
 
+  auto heard = [&](cl::SoundId s) { return mixer ? mixer->heard(s) : null_audio->heard(s); };
+  cl::Playback game_track = game.state.newmusic;
+
   std::size_t cursor = 0;
   for (long long f = 1; f <= frames; ++f) {
     system.clock = seed + (unsigned long long)(f * 1000 / 60);
@@ -242,6 +259,17 @@ int main(int argc, char** argv) {
       const long long end = f * rate / 60, start = (f - 1) * rate / 60;
       recording.resize(from + std::size_t(end - start) * 2);
       mixer->render(std::span<float>(recording.data() + from, recording.size() - from));
+    }
+    if (music_log && game.state.newmusic != game_track) {
+      game_track = game.state.newmusic;
+      std::string line = "music frame=" + std::to_string(f);
+      for (int id = 1; id < cl::kSoundCount; ++id) {
+        const auto s = static_cast<cl::SoundId>(id);
+        if (cl::sound_info(s).streamed && game.audio.is_playing(s))
+          line += std::string(" ") + cl::sound_info(s).name + "=" + cl::format_real(heard(s));
+      }
+      std::puts(line.c_str());
+      std::fflush(stdout);
     }
     if (states.count(f)) print_state(game, f);
     std::vector<std::string> due;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "assets/catalogue.hpp"
+#include "platform/runtime/ramp.hpp"
 
 namespace cl {
 
@@ -29,6 +30,9 @@ class Audio {
   virtual void set_sound_gain(SoundId sound, double gain, double ms) = 0;
   virtual void set_group_gain(int group, double gain, double ms) = 0;
   virtual double gain(Playback p) const = 0;
+  // A playback's gain with the ramp it is on, if any; silent when the
+  // playback is unknown.
+  virtual Ramp gain_ramp(Playback p) const = 0;
   virtual double sound_gain(SoundId sound) const = 0;
   virtual double group_gain(int group) const = 0;
 

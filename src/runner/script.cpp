@@ -94,13 +94,20 @@ bool feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t&
   while (cursor < s.events.size() && s.events[cursor].frame == frame) {
     const ScriptEvent& e = s.events[cursor++];
     switch (e.type) {
-      case ScriptEvent::Type::press: input.press(e.device, e.x, e.y); break;
-      case ScriptEvent::Type::release: input.release(e.device, e.x, e.y); break;
+      case ScriptEvent::Type::press:
+      case ScriptEvent::Type::release:
+        // The runner has no real pointer: it is over the window from the
+        // first event of the mouse on.
+        if (e.device == 0) input.set_pointer_over(true);
+        if (e.type == ScriptEvent::Type::press) input.press(e.device, e.x, e.y);
+        else input.release(e.device, e.x, e.y);
+        break;
       case ScriptEvent::Type::keydown: input.key_down(e.device); break;
       case ScriptEvent::Type::keyup: input.key_up(e.device); break;
       case ScriptEvent::Type::focus:
-        input.set_focus(e.device == 1);
-        if (e.device == 0) input.release_all();
+        // As in the window: losing focus cancels what is held, with no release.
+        if (e.device == 0) input.lose_focus();
+        else input.set_focus(true);
         break;
       case ScriptEvent::Type::start: start = true; break;
     }

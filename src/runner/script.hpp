@@ -6,7 +6,10 @@
 //   focus 0|1              start
 // X and Y in room pixels, DEVICE 0 to 5 (0 when left out). tap and key go down
 // on FRAME and up on FRAME + 1. Blank lines and lines starting with # are
-// skipped.
+// skipped. The mouse (device 0) counts as over the window from its first
+// event on; before that the drawn cursor is not shown. "focus 0" cancels
+// every held press and key without a release, as losing the window's focus
+// does.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -189,6 +189,51 @@ TEST(BlockArt, BodyStaysInsideTheMaskWithASoftEdge) {
 
 // Frame k+1 is frame k moved down by one step, cyclically; frame 15 leads
 // back into frame 0, so the strip streams without a seam.
+// The hit areas of the drawn controls follow their art: everything that shows
+// (a quarter of opacity or more) can be pressed, and the area reaches no more
+// than a few image pixels beyond the faintest glow (a tenth of opacity).
+TEST(ControlArt, MasksFitWhatIsDrawn) {
+  constexpr int kSlack = 4;
+  for (cl::SpriteId id : {cl::spr_button_circle, cl::spr_button_pause, cl::spr_button_music,
+                          cl::spr_button_sound, cl::spr_button_vibration, cl::spr_button_colourblind,
+                          cl::spr_button_rate, cl::spr_button_quit}) {
+    const cl::SpriteInfo& m = cl::sprite_info(id);
+    SCOPED_TRACE(m.name);
+    EXPECT_TRUE(m.round_mask) << "a round control";
+    const Strip& s = strip(id);
+    ASSERT_EQ(s.width, m.width * m.frames);
+    const double cx = (m.mask_left + m.mask_right) / 2.0, cy = (m.mask_top + m.mask_bottom) / 2.0;
+    const double rx = (m.mask_right - m.mask_left) / 2.0, ry = (m.mask_bottom - m.mask_top) / 2.0;
+    double glow_reach = 0;  // how far the faintest glow reaches, in units of the mask's radii
+    int left = m.width, top = m.height, right = 0, bottom = 0;
+    for (int f = 0; f < m.frames; ++f)
+      for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+          const int a = s.at(f * m.width + x, y)[3];
+          if (a < 26) continue;
+          const double ex = (x + 0.5 - cx) / rx, ey = (y + 0.5 - cy) / ry;
+          const double r = std::sqrt(ex * ex + ey * ey);
+          glow_reach = std::max(glow_reach, r);
+          left = std::min(left, x);
+          right = std::max(right, x + 1);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+          if (a >= 64) {
+            EXPECT_LT(r, 1.0) << "shows outside its area at " << x << ", " << y << " of frame " << f;
+          }
+        }
+    EXPECT_GE(left - m.mask_left, -kSlack);
+    EXPECT_LE(left - m.mask_left, kSlack);
+    EXPECT_GE(m.mask_right - right, -kSlack);
+    EXPECT_LE(m.mask_right - right, kSlack);
+    EXPECT_GE(top - m.mask_top, -kSlack);
+    EXPECT_LE(top - m.mask_top, kSlack);
+    EXPECT_GE(m.mask_bottom - bottom, -kSlack);
+    EXPECT_LE(m.mask_bottom - bottom, kSlack);
+    EXPECT_GT(glow_reach * rx, rx - kSlack) << "the circle reaches past the art";
+  }
+}
+
 TEST(SideStripArt, StreamsDownAndLoopsSeamlessly) {
   const cl::SpriteInfo& info = cl::sprite_info(cl::spr_grid);
   const Strip& s = strip(cl::spr_grid);

@@ -382,6 +382,9 @@ TEST_P(TempoStep, ReplacesTheTrackAtItsWaveSizeAtTheSameMusicalPoint) {
   ASSERT_NE(before, nullptr);
   ASSERT_EQ(before->sound, step.from);
   ASSERT_EQ(game_tracks_playing(h.audio).size(), 1u);
+  // The early steps come before music_start's fade-in is over; here the
+  // track is heard at full gain (the fade-in case has its own test).
+  h.audio.set_gain(s.newmusic, 1, 0);
 
   // Half a minute into the track, the wave that brings the step.
   ASSERT_TRUE(clear_waves_to(h, step.wave, &watch, {.hold = 30}));
@@ -401,7 +404,7 @@ TEST_P(TempoStep, ReplacesTheTrackAtItsWaveSizeAtTheSameMusicalPoint) {
   const auto playing = game_tracks_playing(h.audio);
   ASSERT_EQ(playing.size(), 1u);
   EXPECT_EQ(playing[0]->id, s.newmusic);
-  // Full gain at once, no ramp.
+  // The old track's full gain, at once, no ramp.
   EXPECT_DOUBLE_EQ(playing[0]->gain.value, 1);
   EXPECT_FALSE(playing[0]->gain.ramping());
   // The position read, divided by the divisor; one frame of playback since.
@@ -449,6 +452,73 @@ TEST(Tempo, HalfAMinuteOfTheFirstTempoIsAbout28Point4SecondsOfTheSecond) {
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(name(now->sound), "bgm_game95");
   EXPECT_NEAR(now->position, 28.4, 0.05);
+}
+
+// Heard gains of the game tracks that play, in the order of kTempos.
+std::vector<double> game_tracks_heard(const NullAudio& a) {
+  std::vector<double> out;
+  for (const auto* p : game_tracks_playing(a)) out.push_back(a.heard_gain(p->id));
+  return out;
+}
+
+// Esc twice in the lead-in of the first game: the first press pauses, the
+// second comes after timer 4 has started the game track but before leaving
+// is allowed, so it only runs music_stop: the game goes on under the menu
+// track, its own track faded out. The tempo step must not bring the game
+// track back at full gain over the menu track.
+TEST(Tempo, AGameTrackFadedOutByMusicStopStaysSilentThroughAStep) {
+  Harness h;
+  h.run(kMenuBuilt + 200);  // the menu track is at full gain
+  press_play(h.g());
+  h.run(10);
+  h.key(key::escape);
+  ASSERT_EQ(h.s().pause, 1);
+  ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::spawner)); }, 200), 0) << "timer 4 fires while paused";
+  h.key(key::escape);
+  ASSERT_EQ(h.s().play, 1) << "too early to leave";
+  ASSERT_EQ(h.s().pause, 1);
+  h.run(200);  // both fades of music_stop are over
+  const Playback menu = h.s().menumusic;
+  ASSERT_EQ(game_tracks_heard(h.audio), std::vector<double>{0});
+  ASSERT_DOUBLE_EQ(h.audio.heard_gain(menu), 1);
+
+  const Instance* pause = h.w().first(id(Kind::button_pause_small));
+  ASSERT_NE(pause, nullptr);
+  const Box b = h.w().bounding_box(*pause);
+  h.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  ASSERT_GT(h.run_until([&] { return req(h.s().pause, 0); }, 400), 0) << "the countdown did not resume the game";
+
+  TrackWatch watch(h);
+  ASSERT_TRUE(clear_waves_to(h, 3, &watch));
+  ASSERT_EQ(watch.tracks(), std::vector<SoundId>{bgm_game95});
+  EXPECT_EQ(game_tracks_heard(h.audio), std::vector<double>{0}) << "the new tempo is as silent as the old";
+  EXPECT_FALSE(h.audio.gain_ramp(h.s().newmusic).ramping());
+  EXPECT_DOUBLE_EQ(h.audio.heard_gain(menu), 1) << "the menu track plays on alone";
+  h.run(400);
+  EXPECT_EQ(game_tracks_heard(h.audio), std::vector<double>{0});
+}
+
+// A step while the game track is still rising (music_start's three seconds)
+// carries the rise on: the new tempo starts at the gain reached and arrives
+// at full gain when the old track would have.
+TEST(Tempo, AStepDuringTheFadeInCarriesTheRiseOn) {
+  Harness h;
+  start_game(h);
+  TrackWatch watch(h);
+  ASSERT_TRUE(clear_waves_to(h, 3, &watch, {.no_pause = true}));
+  ASSERT_EQ(watch.tracks(), std::vector<SoundId>{bgm_game95});
+  const Ramp r = h.audio.gain_ramp(h.s().newmusic);
+  ASSERT_TRUE(r.ramping());
+  EXPECT_GT(r.value, 0);
+  EXPECT_LT(r.value, 0.5);
+  EXPECT_DOUBLE_EQ(r.target, 1);
+  // Linear from 0: the rest of the rise takes what is left of the three seconds.
+  const double left = r.left_ms();
+  EXPECT_NEAR(left, 3000 * (1 - r.value), 1e-6);
+  h.run(int(std::lround(left / kFrameMs)) - 1);
+  EXPECT_LT(h.audio.gain(h.s().newmusic), 0.999);
+  h.tick();
+  EXPECT_NEAR(h.audio.gain(h.s().newmusic), 1, kRampEpsilon);
 }
 
 TEST(Tempo, AStepDueUnderTheLockIsSkippedForTheRestOfTheGame) {

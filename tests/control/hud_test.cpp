@@ -318,6 +318,7 @@ TEST_F(HudTest, DesktopDrawsTheCursorAtThePointerAtTheControllersDepth) {
   to_menu();
   h.w().create<Marker<Kind::debris, spr_debris>>(10, 10, 0);  // behind the controller
   h.w().create<Marker<Kind::explosion, spr_explosion>>(10, 10, -20);  // in front
+  h.in().set_pointer_over(true);
   h.in().move(0, 300, 400);
   h.tick();
   const DrawCommand* c = cursor_of(frame());
@@ -344,8 +345,28 @@ TEST_F(HudTest, DesktopDrawsTheCursorAtThePointerAtTheControllersDepth) {
   EXPECT_LT(index(spr_explosion), cmds.size());
 }
 
+TEST_F(HudTest, CursorIsDrawnOnlyWhileThePointerIsOverTheWindow) {
+  to_menu();
+  // Until the platform has placed the pointer, there is no cursor: not at the
+  // room's top-left corner, not anywhere.
+  h.run(3);
+  EXPECT_EQ(cursor_of(frame()), nullptr);
+  h.in().set_pointer_over(true);
+  h.in().move(0, 700, 900);
+  h.tick();
+  const DrawCommand* c = cursor_of(frame());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->x, 700);
+  EXPECT_EQ(c->y, 900);
+  h.in().set_pointer_over(false);  // the pointer left the window
+  h.tick();
+  EXPECT_EQ(cursor_of(frame()), nullptr);
+}
+
 TEST_F(HudTest, CursorAnimatesAtPointFifteenOfAnImageAFrame) {
   to_menu();
+  h.in().set_pointer_over(true);
+  h.tick();
   const int images = sprite_info(spr_cursor).frames;
   double prev = cursor_of(frame())->frame;
   for (int i = 0; i < 200; ++i) {
@@ -427,6 +448,22 @@ TEST_F(HudTest, ReleaseAnywhereSwitchesToFullscreen) {
     EXPECT_EQ(h.system.fullscreen_, c.fullscreen);
     h.in().set_suspended(false);
     h.run(2);
+  }
+}
+
+TEST_F(HudTest, AHoldCancelledByAFocusLossIsNoRelease) {
+  to_menu();
+  for (int device : {0, 2}) {
+    SCOPED_TRACE("device " + std::to_string(device));
+    h.in().press(device, 5, 5);
+    h.tick();
+    h.in().lose_focus();
+    h.tick();
+    h.in().release(device, 5, 5);  // the button comes up over another window
+    h.tick();
+    h.in().set_focus(true);
+    h.run(2);
+    EXPECT_FALSE(h.system.fullscreen_);
   }
 }
 

@@ -1,6 +1,8 @@
 // The shoot buttons, their three ways of firing, the bullets and the cannon.
 #include <gtest/gtest.h>
 
+#include "effects/particles.hpp"
+#include "effects/popups.hpp"
 #include "gameplay/skin.hpp"
 #include "platform/runtime/real.hpp"
 #include "play.hpp"
@@ -26,6 +28,7 @@ class Shooting : public ::testing::Test {
     return out;
   }
   Instance* button(Kind k) { return h.w().first(id(k)); }
+  Box bounding(Kind k) { return h.w().bounding_box(*h.w().first(id(k))); }
   Harness h;
 };
 
@@ -106,18 +109,43 @@ TEST_F(Shooting, EachKeyFiresItsColourOnce) {
   }
 }
 
-TEST_F(Shooting, OneDesktopClickFiresTwoBullets) {
+TEST_F(Shooting, OneDesktopClickFiresOneBullet) {
+  const int lasers = h.audio.plays_of(snd_laser);
   h.in().press(0, 540, H - 300);
   h.tick();
   const auto shot = bullets();
-  ASSERT_EQ(shot.size(), 2u);
-  for (const Bullet* b : shot) {
-    EXPECT_EQ(b->tint, c_red);
-    EXPECT_DOUBLE_EQ(b->y, H - 120);
-  }
+  ASSERT_EQ(shot.size(), 1u);
+  EXPECT_EQ(shot[0]->tint, c_red);
+  EXPECT_DOUBLE_EQ(shot[0]->y, H - 120);
+  EXPECT_EQ(h.audio.plays_of(snd_laser), lasers + 1);
   h.in().release(0, 540, H - 300);
   h.tick();
+  EXPECT_EQ(bullets().size(), 1u);
+  // The next click is a shot of its own.
+  h.in().press(0, 252, H - 300);
+  h.tick();
   EXPECT_EQ(bullets().size(), 2u);
+}
+
+TEST_F(Shooting, OneClickDestroysTheLowBlockAndNothingFliesOnToTheNext) {
+  // A red block low in the lane and a green one half above the screen: the
+  // click's one bullet takes the red block and is gone with it.
+  Enemy& low = h.w().create<Enemy>(W / 2, 1200, 0);
+  Enemy& high = h.w().create<Enemy>(W / 2, -40, 0);
+  low.vspd = high.vspd = 0;
+  low.tint = c_red;
+  high.tint = c_green;
+  h.tick();
+  const Handle high_h = high.handle();
+  const double lives = h.s().lives, score = h.s().gamescore;
+  h.in().press(0, 540, H - 300);
+  h.tick();
+  h.in().release(0, 540, H - 300);
+  h.run(30);
+  EXPECT_TRUE(bullets().empty());
+  EXPECT_NE(h.w().get(high_h), nullptr) << "the block above was not hit";
+  EXPECT_EQ(h.s().lives, lives);
+  EXPECT_EQ(h.s().gamescore, score + 10);
 }
 
 TEST_F(ShootingAndroid, ATapFiresOneBulletAndTwoFingersTwo) {
@@ -156,7 +184,23 @@ TEST_F(Shooting, ButtonsFireWhileStillInvisible) {
   ASSERT_LT(button(Kind::button_shoot_3)->alpha, 0.05);
   h.in().press(0, 828, H - 300);
   h.tick();
-  EXPECT_EQ(bullets().size(), 2u);
+  EXPECT_EQ(bullets().size(), 1u);
+}
+
+TEST_F(ShootingAndroid, EffectsOverTheButtonsDoNotSwallowTaps) {
+  // The burst of a hit low in the lane lies over the red button (depth -9 in
+  // front of its -1) for 17 frames, and debris and a pop-up with it.
+  spawn_explosion(h.g(), 540, H - 300);
+  spawn_debris(h.g(), 540, H - 300, 20, c_red, -30);
+  spawn_points(h.g(), 540, H - 300, 10, c_white);
+  h.tick();
+  ASSERT_TRUE(h.w().exists(id(Kind::explosion)));
+  ASSERT_GE(bounding(Kind::explosion).bottom, H - 300);
+  h.in().press(1, 540, H - 300);
+  h.tick();
+  ASSERT_EQ(bullets().size(), 1u);
+  EXPECT_EQ(bullets()[0]->tint, c_red);
+  EXPECT_EQ(h.w().instance_at(540, H - 300), button(Kind::button_shoot_2));
 }
 
 TEST_F(Shooting, NothingFiresOnceTheGameIsOver) {

@@ -13,12 +13,13 @@ namespace {
 
 // No test here may reach a real device: the loopback device needs none, and
 // the default device is OpenAL Soft's silent "No Output". A configuration
-// file of our own keeps the user's from changing the levels.
+// file of our own keeps the user's from changing the levels; it leaves the
+// output limiter to the backend, as the game's players have it.
 class OpenAlEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     conf_ = std::filesystem::temp_directory_path() / ("cl-openal-test-" + std::to_string(getpid()) + ".conf");
-    std::ofstream(conf_) << "[general]\ndrivers = null\nhrtf = false\noutput-limiter = false\n"
+    std::ofstream(conf_) << "[general]\ndrivers = null\nhrtf = false\n"
                             "volume-adjust = 0\nresampler = linear\nsources = 256\n";
     setenv("ALSOFT_CONF", conf_.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
@@ -434,6 +435,27 @@ TEST_F(OpenAlTest, ChangesOfAFrameAreHeardTogether) {
   a->set_gain(p, 1, 3000);
   run(*a, mix, 1.0 / 60);
   EXPECT_LT(mix.rms(0, 1.0 / 60), kLevel * 0.01);
+}
+
+// Three loud effects at once sum past full scale; the output limiter, on
+// unless turned off, holds the mix at full scale instead of clipping it.
+TEST_F(OpenAlTest, TheOutputLimiterHoldsAPileUpAtFullScale) {
+  for (SoundId s : {snd_tick, snd_laser, snd_error}) assets.wav(s, tone(1.0, 500, kAmp));
+  for (bool limiter : {true, false}) {
+    LogLines quiet;
+    OpenAlOptions o = loopback(quiet);
+    o.output_limiter = limiter;
+    OpenAlAudio a(assets.dir(), o);
+    ASSERT_TRUE(a.settle());
+    ASSERT_TRUE(a.has_device()) << quiet.all();
+    for (SoundId s : {snd_tick, snd_laser, snd_error}) a.play(s, 0, false);
+    Mix m;
+    run(a, m, 0.5);
+    float peak = 0;
+    for (float v : m.s) peak = std::max(peak, std::fabs(v));
+    if (limiter) EXPECT_LE(peak, 1.0f) << "limited";
+    else EXPECT_NEAR(peak, 3 * kAmp, 0.02) << "as summed";
+  }
 }
 
 TEST_F(OpenAlTest, LostDeviceComesBackWhereThePlaybacksAre) {

@@ -175,7 +175,7 @@ TEST(Script, FeedsTheEventsOfAFrameIntoTheInput) {
   EXPECT_TRUE(feed_script(s, 4, in, cursor));
 }
 
-TEST(InputEdges, HoldingDoesNotRepeatAndFocusLossLetsEverythingGo) {
+TEST(InputEdges, HoldingDoesNotRepeatAndFocusLossCancelsWithoutARelease) {
   Input in;
   in.key_down(65);
   in.key_down(65);
@@ -185,11 +185,54 @@ TEST(InputEdges, HoldingDoesNotRepeatAndFocusLossLetsEverythingGo) {
   EXPECT_FALSE(in.key_pressed(65));
   in.press(2, 5, 5);
   in.end_frame();
-  in.release_all();
+  in.lose_focus();
+  EXPECT_FALSE(in.focus());
   EXPECT_FALSE(in.key_held(65));
-  EXPECT_TRUE(in.key_released(65));
-  EXPECT_TRUE(in.device(2).released);
+  EXPECT_FALSE(in.key_released(65));
   EXPECT_FALSE(in.device(2).down);
+  EXPECT_FALSE(in.device(2).released);
+  EXPECT_TRUE(in.events().empty());
+  // The key and the finger coming up later, elsewhere, are no releases either.
+  in.key_up(65);
+  in.release(2, 5, 5);
+  EXPECT_TRUE(in.events().empty());
+  // A new press after that is a press again.
+  in.press(2, 6, 6);
+  EXPECT_TRUE(in.device(2).pressed);
+}
+
+TEST(Script, FocusZeroCancelsHeldPressesAndTheMouseCountsAsOverFromItsFirstEvent) {
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parse_script("1 press 540 1420 1\n1 keydown 27\n2 focus 0\n3 release 540 1420 1\n"
+                           "4 focus 1\n5 press 10 20\n",
+                           s, err))
+      << err;
+  Input in;
+  std::size_t cursor = 0;
+  for (int f = 1; f <= 5; ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    feed_script(s, f, in, cursor);
+    switch (f) {
+      case 1:
+        EXPECT_TRUE(in.device(1).down);
+        EXPECT_FALSE(in.pointer_over()) << "a finger is no mouse pointer";
+        break;
+      case 2:
+      case 3:
+        EXPECT_FALSE(in.focus());
+        EXPECT_FALSE(in.device(1).down);
+        EXPECT_FALSE(in.key_held(27));
+        EXPECT_TRUE(in.events().empty()) << "no release, no key release";
+        break;
+      case 4: EXPECT_TRUE(in.focus()); break;
+      case 5:
+        EXPECT_TRUE(in.pointer_over());
+        EXPECT_EQ(in.device(0).x, 10);
+        break;
+    }
+    in.end_frame();
+  }
 }
 
 TEST(NullAudio, RampsGainsLinearlyAndEndsOneShots) {

@@ -284,6 +284,52 @@ TEST_F(WorldTest, MasksFollowScaleAndRotation) {
   EXPECT_FALSE(w.has_mask(a));
 }
 
+TEST_F(WorldTest, RoundMasksAnswerInsideTheirEllipseOnly) {
+  A& a = w.create<A>(500, 500, 0);
+  a.sprite = spr_button_circle;  // a round mask of radius 74 about the centre
+  ASSERT_TRUE(sprite_info(spr_button_circle).round_mask);
+  a.xscale = 2;  // 148 across, 74 down
+  a.angle = 90;  // now 74 across, 148 down
+  struct Case {
+    double dx, dy;
+    bool inside;
+  };
+  const Case cases[] = {
+      {0, 0, true},    {0, 140, true},   {0, -140, true},  {70, 0, true},    {-70, 0, true},
+      {80, 0, false},  {0, 155, false},  {60, 120, false},  // in the box, outside the ellipse
+      {40, 100, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(w.mask_contains(a, 500 + c.dx, 500 + c.dy), c.inside) << c.dx << ", " << c.dy;
+  // Contacts still take the box.
+  A& corner = w.create<A>(500 + 60, 500 + 120, 0);
+  corner.sprite = spr_debris;
+  corner.xscale = corner.yscale = 0.25;
+  EXPECT_TRUE(w.overlap(a, corner));
+}
+
+TEST_F(WorldTest, KindsLeftOutOfPointQueriesNeitherCoverNorGetPresses) {
+  class Button : public KindOf<kC> {
+   public:
+    int presses = 0, global = 0;
+    void on_pointer_press(int) override { ++presses; }
+    void on_global_press(int, double, double) override { ++global; }
+  };
+  Button& effect = w.create<Button>(200, 200, -9);  // in front
+  Button& control = w.create<Button>(200, 200, 0);
+  effect.sprite = control.sprite = spr_live;
+  w.leave_out_of_point_queries(kC);
+  EXPECT_EQ(w.instance_at(200, 200), nullptr);
+  input.press(1, 200, 200);
+  frame();
+  EXPECT_EQ(effect.presses + control.presses, 0);
+  EXPECT_EQ(effect.global, 1) << "global presses still reach every instance";
+  EXPECT_TRUE(w.mask_contains(effect, 200, 200)) << "the mask itself is unchanged";
+  A& a = w.create<A>(200, 200, 0);
+  a.sprite = spr_live;
+  EXPECT_EQ(w.instance_at(200, 200), &a) << "other kinds are found under it";
+}
+
 TEST_F(WorldTest, ContactsBetweenRotatedBoxes) {
   A& a = w.create<A>(500, 500, 0);
   B& b = w.create<B>(0, 0, 0);

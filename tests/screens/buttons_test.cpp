@@ -367,6 +367,30 @@ TEST(QuitControl, FadesToBlackAndEndsTheGame) {
   EXPECT_LT(frames, 30);
 }
 
+// A finger resting on PLAY when the window loses focus does not start a
+// game, on either platform, and a later release changes nothing.
+TEST(PlayButtonFocus, AHoldCancelledByAFocusLossStartsNothing) {
+  for (Platform p : {Platform::android, Platform::desktop}) {
+    SCOPED_TRACE(p == Platform::android ? "android" : "desktop");
+    MenuGame h(p);
+    h.to_menu();
+    h.run(60);
+    const int device = p == Platform::android ? 1 : 0;
+    h.in().press(device, 540, 1420);
+    h.tick();
+    h.in().lose_focus();
+    h.tick();
+    h.in().release(device, 540, 1420);
+    h.tick();
+    h.in().set_focus(true);
+    h.run(5);
+    EXPECT_EQ(h.s().play, 0);
+    EXPECT_FALSE(h.system.fullscreen_);
+    h.tap(540, 1420);  // a whole tap afterwards still plays
+    EXPECT_EQ(h.s().play, 1);
+  }
+}
+
 // Invisible in its slot during a game, it does not end the application.
 TEST(QuitControl, DoesNothingDuringPlay) {
   MenuGame h;

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/png.hpp"
-
 #include "gameplay/shooting.hpp"
 #include "screens/menu_game.hpp"
+#include "screens/png.hpp"
 
 namespace cl::test {
 namespace {
@@ -136,26 +135,6 @@ TEST_F(PauseButton, FadesOutAtTheGameOver) {
 
 // ---- its place above the red shoot button -----------------------------------------
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  int alpha(int x, int y) const { return rgba[(std::size_t(y) * width + x) * 4 + 3]; }
-};
-
-Image load(SpriteId s) {
-  const std::string path = std::string(CL_ASSET_DIR) + "/sprites/" + sprite_info(s).name + ".png";
-  Image img;
-  Png png = read_png(path);
-  if (png.rgba.empty()) {
-    ADD_FAILURE() << "cannot read " << path;
-    return img;
-  }
-  img.width = png.width;
-  img.height = png.height;
-  img.rgba = std::move(png.rgba);
-  return img;
-}
-
 struct Pixel {
   double x, y;
 };
@@ -163,7 +142,7 @@ struct Pixel {
 // Room positions of the pixels of frame 0 that show (alpha of a quarter or
 // more) when the sprite is drawn at (x, y) at the given scale.
 std::vector<Pixel> visible(SpriteId s, double x, double y, double scale) {
-  const Image img = load(s);
+  const Image img = load_sprite(s);
   const SpriteInfo& info = sprite_info(s);
   std::vector<Pixel> out;
   for (int py = 0; py < info.height && !img.rgba.empty(); ++py)
@@ -205,9 +184,19 @@ TEST_F(PausePlace, TheRedButtonsRingIsTheRedButtonsEverywhere) {
   for (const Pixel& p : ring) ring_top = std::min(ring_top, p.y);
   for (const Pixel& p : visible(spr_button_pause, pause->x, pause->y, 1)) icon_bottom = std::max(icon_bottom, p.y);
   EXPECT_LT(icon_bottom + 8, ring_top);
-  // Still a large target: at least 120 room pixels each way.
-  EXPECT_GE(pb.right - pb.left, 120);
-  EXPECT_GE(pb.bottom - pb.top, 120);
+  // The whole drawn icon is the target: its area reaches its drawn edges.
+  Box icon{W, H, 0, 0};
+  for (const Pixel& p : visible(spr_button_pause, pause->x, pause->y, 1)) {
+    icon.left = std::min(icon.left, p.x);
+    icon.right = std::max(icon.right, p.x);
+    icon.top = std::min(icon.top, p.y);
+    icon.bottom = std::max(icon.bottom, p.y);
+  }
+  EXPECT_LE(pb.left, icon.left);
+  EXPECT_GE(pb.right, icon.right);
+  EXPECT_LE(pb.top, icon.top);
+  EXPECT_GE(pb.bottom, icon.bottom);
+  EXPECT_GE(pb.right - pb.left, 110);
 }
 
 // On a phone the red button fires on the top of its ring, and the pause

@@ -232,23 +232,66 @@ TEST_F(RouterTest, MiceActingAsFingersAreDropped) {
   EXPECT_TRUE(in.events().empty());
 }
 
-TEST_F(RouterTest, LosingFocusLetsEverythingGo) {
+TEST_F(RouterTest, LosingFocusCancelsWhatIsHeldWithoutReleasingIt) {
   feed(mouse_button(SDL_MOUSEBUTTONDOWN, 300, 400));
   feed(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
   feed(key_event(SDL_KEYDOWN, SDLK_d));
   in.end_frame();
   feed(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_FALSE(in.focus());
-  EXPECT_TRUE(in.device(0).released);
-  EXPECT_TRUE(in.device(1).released);
-  EXPECT_TRUE(in.key_released(key::d));
+  for (int d : {0, 1}) {
+    EXPECT_FALSE(in.device(d).down) << d;
+    EXPECT_FALSE(in.device(d).released) << d;
+  }
+  EXPECT_FALSE(in.key_held(key::d));
+  EXPECT_FALSE(in.key_released(key::d));
+  EXPECT_TRUE(in.events().empty());
   EXPECT_EQ(router.fingers_down(), 0);
   in.end_frame();
-  // The finger's own release, after the fact, changes nothing.
+  // The button's, the finger's and the key's own releases, after the fact,
+  // change nothing.
+  feed(mouse_button(SDL_MOUSEBUTTONUP, 300, 400));
   feed(finger(SDL_FINGERUP, 1, 0.5f, 0.5f));
+  feed(key_event(SDL_KEYUP, SDLK_d));
   EXPECT_TRUE(in.events().empty());
   feed(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_TRUE(in.focus());
+}
+
+TEST_F(RouterTest, ThePointerIsOverTheWindowBetweenEnterAndLeave) {
+  EXPECT_FALSE(in.pointer_over());
+  feed(window_event(SDL_WINDOWEVENT_ENTER));
+  EXPECT_TRUE(in.pointer_over());
+  feed(mouse_motion(100, 200));
+  feed(window_event(SDL_WINDOWEVENT_LEAVE));
+  EXPECT_FALSE(in.pointer_over());
+  EXPECT_EQ(in.device(0).x, 100) << "the place is kept";
+}
+
+TEST(PlacePointer, AtStartThePointerIsFoundOnTheDesktop) {
+  struct Case {
+    const char* name;
+    double gx, gy;
+    bool over;
+    double x, y;
+  };
+  // A 540 x 960 window at (100, 50): the room at half size, no bars.
+  const Case cases[] = {
+      {"middle", 370, 530, true, 540, 960},
+      {"top left corner", 100, 50, true, 0, 0},
+      {"left of the window", 99, 530, false, 0, 0},
+      {"below the window", 370, 1010, false, 0, 0},
+      {"near the bottom right", 639, 1009, true, 1078, 1918},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input in;
+    place_pointer(c.gx, c.gy, 100, 50, 540, 960, in);
+    EXPECT_EQ(in.pointer_over(), c.over);
+    EXPECT_NEAR(in.device(0).x, c.x, 1e-9);
+    EXPECT_NEAR(in.device(0).y, c.y, 1e-9);
+    EXPECT_TRUE(in.events().empty()) << "placing is no press";
+  }
 }
 
 TEST_F(RouterTest, WindowAndApplicationEvents) {

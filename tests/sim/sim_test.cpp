@@ -57,6 +57,18 @@ TEST(Sim, ABadInputLineIsNamed) {
   fs::remove_all(d);
 }
 
+TEST(Sim, FocusZeroCancelsAHeldPressLikeTheWindow) {
+  // A finger on PLAY when focus goes, and let go once the window has focus
+  // again: no game starts.
+  const fs::path d = temp_dir("focus");
+  std::ofstream(d / "in.txt") << "100 press 540 1420 1\n101 focus 0\n110 focus 1\n112 release 540 1420 1\n";
+  const SimRun r = sim({"--frames", "150", "--platform", "android", "--input", (d / "in.txt").string(),
+                        "--state", "149"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(state_at(r.out, "149")["play"], "0") << r.out;
+  fs::remove_all(d);
+}
+
 TEST(Sim, PrintsTheStateAndWritesAPng) {
   const fs::path d = temp_dir("state");
   const fs::path png = d / "out.png";

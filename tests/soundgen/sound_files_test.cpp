@@ -165,7 +165,7 @@ const Pcm& decoded(cl::SoundId id) {
 }
 
 // The tempo in a game track's name ("bgm_game105" -> 105), or 0.
-int game_bpm(std::string_view name) {
+int named_bpm(std::string_view name) {
   constexpr std::string_view prefix = "bgm_game";
   if (name.substr(0, prefix.size()) != prefix) return 0;
   int bpm = 0;
@@ -174,15 +174,8 @@ int game_bpm(std::string_view name) {
   return bpm;
 }
 
-std::vector<cl::SoundId> game_tracks() {
-  std::vector<cl::SoundId> v;
-  for (cl::SoundId id : all_sounds())
-    if (game_bpm(cl::sound_info(id).name) > 0) v.push_back(id);
-  std::sort(v.begin(), v.end(), [](cl::SoundId a, cl::SoundId b) {
-    return game_bpm(cl::sound_info(a).name) < game_bpm(cl::sound_info(b).name);
-  });
-  return v;
-}
+// The game track's recordings, slowest first.
+std::vector<cl::SoundId> game_tracks() { return {std::begin(cl::kGameTracks), std::end(cl::kGameTracks)}; }
 
 // ---- every sound ---------------------------------------------------------------
 
@@ -203,12 +196,31 @@ TEST_P(SoundFile, ExistsInItsFormatAtTheCatalogueLength) {
   }
 }
 
-TEST_P(SoundFile, PeaksNearMinusOneDecibelWithoutClipping) {
+// RMS of the loudest 50 ms, in dB under full scale.
+double loudness_db(const Pcm& pcm) {
+  const std::size_t window = kRate / 20, n = pcm.frames();
+  double sum = 0, loudest = 0;
+  auto power = [&](std::size_t i) {
+    double e = 0;
+    for (int c = 0; c < pcm.channels; ++c) e += static_cast<double>(pcm.at(i, c)) * pcm.at(i, c);
+    return e / pcm.channels;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    sum += power(i);
+    if (i >= window) sum -= power(i - window);
+    loudest = std::max(loudest, sum);
+  }
+  return 10 * std::log10(loudest / static_cast<double>(std::min(window, n)) / (32768.0 * 32768.0));
+}
+
+double peak_db(const Pcm& pcm) { return 20 * std::log10(pcm.peak() / 32768.0); }
+
+// Each sound leaves room for what plays with it, and is more than silence.
+TEST_P(SoundFile, KeepsClearOfFullScaleAndIsHeard) {
   const Pcm& pcm = decoded(GetParam());
   ASSERT_GT(pcm.frames(), 0u);
-  EXPECT_LT(pcm.peak(), 32767 * 0.95) << "too close to full scale";
-  EXPECT_GT(pcm.peak(), 32767 * 0.5) << "not normalised: too quiet";
-  EXPECT_GT(pcm.rms(), 32767 * 0.01) << "barely anything but silence";
+  EXPECT_LT(peak_db(pcm), -3) << "too close to full scale";
+  EXPECT_GT(loudness_db(pcm), -35) << "barely anything but silence";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SoundFile, testing::ValuesIn(all_sounds()),
@@ -286,22 +298,25 @@ INSTANTIATE_TEST_SUITE_P(Music, Loop, testing::ValuesIn(music()),
 
 TEST(GameTracks, CoverTheTempoSteps) {
   std::vector<int> tempos;
-  for (cl::SoundId id : game_tracks()) tempos.push_back(game_bpm(cl::sound_info(id).name));
+  for (cl::SoundId id : all_sounds())
+    if (const int bpm = named_bpm(cl::sound_info(id).name)) tempos.push_back(bpm);
+  std::sort(tempos.begin(), tempos.end());
   EXPECT_EQ(tempos, (std::vector<int>{90, 95, 100, 105, 110, 115, 120}));
+  std::vector<int> in_order;
+  for (cl::SoundId id : game_tracks()) in_order.push_back(named_bpm(cl::sound_info(id).name));
+  EXPECT_EQ(in_order, tempos) << "the recordings, slowest first";
 }
 
-// Same number of beats at every tempo: length is inversely proportional to
-// the tempo, 90 against 120 included.
-TEST(GameTracks, LengthsFollowTheTempoRatio) {
+// A step divides the position by its divisor: the whole loop of one
+// recording maps onto the whole loop of the next, end onto end.
+TEST(GameTracks, EachLoopMapsOntoTheNextByTheStepsDivisor) {
   const auto tracks = game_tracks();
-  ASSERT_GE(tracks.size(), 2u);
-  const Pcm& slow = decoded(tracks.front());
-  const double slow_bpm = game_bpm(cl::sound_info(tracks.front()).name);
-  ASSERT_GT(slow.frames(), 0u);
-  for (cl::SoundId id : tracks) {
-    const Pcm& pcm = decoded(id);
-    const double bpm = game_bpm(cl::sound_info(id).name);
-    EXPECT_NEAR(slow.seconds() / pcm.seconds(), bpm / slow_bpm, 2e-5) << cl::sound_info(id).name;
+  for (std::size_t i = 0; i + 1 < tracks.size(); ++i) {
+    const Pcm& slower = decoded(tracks[i]);
+    const Pcm& faster = decoded(tracks[i + 1]);
+    ASSERT_GT(faster.frames(), 0u);
+    EXPECT_NEAR(slower.seconds() / faster.seconds(), cl::kGameTempoDivisors[i], 2e-5)
+        << cl::sound_info(tracks[i + 1]).name;
   }
 }
 
@@ -349,6 +364,96 @@ TEST(GameTracks, SameMusicAtEveryTempo) {
     const double aligned = correlation(reference, env);
     EXPECT_GT(aligned, 0.9) << cl::sound_info(id).name;
     EXPECT_GT(aligned, correlation(reference, shifted) + 0.2) << cl::sound_info(id).name;
+  }
+}
+
+// ---- the mix ----------------------------------------------------------------------
+
+// Shots and hits come many a second late in a game: each sits under every
+// game track it plays over, a miss too.
+TEST(Mix, ShotsHitsAndMissesSitUnderTheMusic) {
+  for (cl::SoundId track : game_tracks()) {
+    const double music = loudness_db(decoded(track));
+    EXPECT_LT(loudness_db(decoded(cl::snd_laser)), music - 6) << cl::sound_info(track).name;
+    EXPECT_LT(loudness_db(decoded(cl::snd_explosion)), music - 3) << cl::sound_info(track).name;
+    EXPECT_LT(loudness_db(decoded(cl::snd_error)), music - 3) << cl::sound_info(track).name;
+  }
+}
+
+// The play button starts three copies of the explosion at once; they add up
+// sample by sample. The sum stands well out over the menu track and, even
+// with its peak on the track's, stays 1 dB under full scale.
+TEST(Mix, ThePlayButtonsThreeBangsSumLoudAndClean) {
+  const Pcm& bang = decoded(cl::snd_explosion);
+  const Pcm& menu = decoded(cl::bgm_menu);
+  ASSERT_GT(bang.frames(), 0u);
+  Pcm three = bang;
+  for (auto& s : three.samples) s = static_cast<std::int16_t>(std::clamp(3 * int(s), -32768, 32767));
+  EXPECT_GT(loudness_db(three), loudness_db(menu) + 3) << "not loud";
+  EXPECT_LT(3 * bang.peak() + menu.peak(), 0.89 * 32768) << "the bang and the music may clip";
+}
+
+// Onset strength, one value a millisecond: the energy of the change from one
+// frame to the next, which the drum hits dominate.
+std::vector<double> onset_envelope(const Pcm& pcm) {
+  std::vector<double> env(pcm.frames() * 1000 / kRate);
+  for (std::size_t k = 0; k < env.size(); ++k) {
+    const std::size_t a = std::max<std::size_t>(1, k * kRate / 1000), b = (k + 1) * kRate / 1000;
+    double e = 0;
+    for (std::size_t i = a; i < b; ++i)
+      for (int c = 0; c < pcm.channels; ++c) {
+        const double d = pcm.at(i, c) - pcm.at(i - 1, c);
+        e += d * d;
+      }
+    env[k] = std::sqrt(e);
+  }
+  return env;
+}
+
+double sample(const std::vector<double>& env, double ms) {
+  const auto i = static_cast<std::size_t>(ms);
+  if (ms < 0 || i + 1 >= env.size()) return 0;
+  const double f = ms - static_cast<double>(i);
+  return env[i] * (1 - f) + env[i + 1] * f;
+}
+
+// How far, in ms, the faster recording's sound of the musical point that the
+// slower one plays at `at` ms lies from `at` / `divisor`: the lag at which two
+// seconds of the faster one's onsets best match the slower one's, played
+// faster by the divisor. Searched over 130 ms each way (less than a
+// sixteenth note at 120 BPM).
+double beat_offset_ms(const std::vector<double>& slower, const std::vector<double>& faster, double at,
+                      double divisor) {
+  constexpr int kWindow = 2000, kSearch = 130;
+  std::vector<double> x(kWindow);
+  for (int t = 0; t < kWindow; ++t) x[t] = sample(slower, at + t * divisor);
+  int best = 0;
+  double best_r = -2;
+  for (int lag = -kSearch; lag <= kSearch; ++lag) {
+    std::vector<double> y(kWindow);
+    for (int t = 0; t < kWindow; ++t) y[t] = sample(faster, at / divisor + t + lag);
+    if (const double r = correlation(x, y); r > best_r) best_r = r, best = lag;
+  }
+  return best;
+}
+
+// The game's tempo steps divide the position by the step's divisor: the new
+// recording must go on from the same bar and beat, wherever in the loop the
+// step comes. Measured on the audio, at twelve points along each loop.
+TEST(GameTracks, AStepGoesOnFromTheSameBeat) {
+  const auto tracks = game_tracks();
+  for (std::size_t i = 0; i + 1 < tracks.size(); ++i) {
+    const auto slower = onset_envelope(decoded(tracks[i]));
+    const auto faster = onset_envelope(decoded(tracks[i + 1]));
+    const double divisor = cl::kGameTempoDivisors[i];
+    const double span = static_cast<double>(slower.size()) - 2000 * divisor - 10;
+    ASSERT_GT(span, 0);
+    for (int k = 1; k <= 12; ++k) {
+      const double at = span * k / 12.5;
+      EXPECT_LE(std::fabs(beat_offset_ms(slower, faster, at, divisor)), 3)
+          << cl::sound_info(tracks[i]).name << " at " << at / 1000 << " s into "
+          << cl::sound_info(tracks[i + 1]).name;
+    }
   }
 }
 

@@ -2,8 +2,9 @@
 //
 // Synthesises every sound of the catalogue into out_dir: <name>.ogg for
 // streamed entries (the music, Ogg Vorbis, stereo) and <name>.wav for the
-// others (16-bit PCM). Each file is exactly the catalogue's length. Given
-// names, only those catalogue sounds are written (for quick listening).
+// others (16-bit PCM). Each file is exactly the catalogue's length and at
+// its level in the mix (levels.cpp). Given names, only those catalogue
+// sounds are written (for quick listening).
 // Sounds render in parallel, one per thread at a time.
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,7 @@
 
 #include "assets/catalogue.hpp"
 #include "engine.hpp"
+#include "levels.hpp"
 #include "sounds.hpp"
 #include "writer.hpp"
 
@@ -30,17 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace soundgen;
 
-constexpr float kPeak = 0.89f;  // about -1 dBFS
-// Vorbis overshoots the input's peak by up to about 0.8 dB on sharp
-// transients; music goes in lower so that it decodes at about -1 dBFS and
-// never near full scale.
-constexpr float kMusicPeak = 0.83f;
 constexpr float kTrimThreshold = 0.002f;  // -54 dB under the peak counts as silence
 constexpr float kVorbisQuality = 0.4f;
 
 struct Job {
   const cl::SoundInfo* info;
   Routine routine;
+  Level level{};
   std::string error;
 };
 
@@ -74,7 +72,7 @@ void run(Job& job, const fs::path& dir) {
     trim_start(audio, kTrimThreshold);
     fit_length(audio, request.frames);
   }
-  if (!normalise(audio, info.streamed ? kMusicPeak : kPeak)) throw std::runtime_error("renders silence");
+  if (!apply_level(audio, job.level)) throw std::runtime_error("renders silence");
   if (info.streamed)
     write_ogg(dir / (std::string(info.name) + ".ogg"), audio, kVorbisQuality, info.name);
   else
@@ -93,7 +91,7 @@ int main(int argc, char** argv) {
   std::vector<Job> jobs;
   for (int id = 1; id < cl::kSoundCount; ++id) {
     const cl::SoundInfo& info = cl::sound_info(static_cast<cl::SoundId>(id));
-    jobs.push_back({&info, nullptr, {}});
+    jobs.push_back({&info, nullptr, {}, {}});
   }
   if (argc > 2) {
     std::vector<Job> chosen;
@@ -121,6 +119,12 @@ int main(int argc, char** argv) {
     if (!job.routine) {
       std::fprintf(stderr, "soundgen: no synthesis routine for %s '%s'\n",
                    job.info->streamed ? "music track" : "sound effect", job.info->name);
+      missing = true;
+    }
+    if (const auto level = find_level(name)) {
+      job.level = *level;
+    } else {
+      std::fprintf(stderr, "soundgen: '%s' has no level in the mix\n", job.info->name);
       missing = true;
     }
   }

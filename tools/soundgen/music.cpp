@@ -2,18 +2,20 @@
 // A minor, written as note events on a beat grid and rendered at a tempo.
 // The game track is one composition rendered at each tempo of the catalogue,
 // so that the same bar and beat falls at seconds * (old bpm / new bpm) in the
-// faster recording.
+// faster recording: the tempos are those the game's tempo steps divide the
+// position by (90 BPM, then 90 x 1.056 = 95.04, ...).
 //
 // Loops: everything is rendered with a few seconds of tail room; what rings
 // past the loop end (releases, echoes, the room) is folded back onto the start,
 // so the start already carries the tail of the previous pass and the end runs
 // straight into it.
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
+#include "assets/catalogue.hpp"
 #include "score.hpp"
 #include "sounds.hpp"
 
@@ -534,16 +536,12 @@ Buffer menu(double bpm, std::size_t loop) {
 // ---- lookup --------------------------------------------------------------------
 
 constexpr double kMenuBpm = 90.0;
-constexpr std::string_view kGamePrefix = "bgm_game";
 
-// The tempo named by a game track ("bgm_game105" -> 105), or 0.
+// The tempo of a game track's recording, from the catalogue, or 0.
 double game_tempo(std::string_view name) {
-  if (name.substr(0, kGamePrefix.size()) != kGamePrefix) return 0.0;
-  const std::string_view digits = name.substr(kGamePrefix.size());
-  int bpm = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), bpm);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return 0.0;
-  return bpm >= 60 && bpm <= 200 ? bpm : 0.0;
+  for (std::size_t i = 0; i < std::size(cl::kGameTracks); ++i)
+    if (name == cl::sound_info(cl::kGameTracks[i]).name) return cl::game_bpm(static_cast<int>(i));
+  return 0.0;
 }
 
 // The catalogue length must be the 24 bars at the track's tempo.

@@ -104,6 +104,11 @@ double NullAudio::gain(Playback p) const {
   return s ? s->gain.value : 0;
 }
 
+Ramp NullAudio::gain_ramp(Playback p) const {
+  const auto* s = find(p);
+  return s ? s->gain : Ramp::silent();
+}
+
 const Ramp& NullAudio::sound_ramp(SoundId sound) const {
   static const Ramp unity;
   auto it = sound_gains_.find(sound);
@@ -123,6 +128,13 @@ double NullAudio::heard_gain(Playback p) const {
   const auto* s = find(p);
   if (!s || !s->playing) return 0;
   return s->gain.value * sound_gain(s->sound) * group_gain(sound_info(s->sound).group);
+}
+
+double NullAudio::heard(SoundId sound) const {
+  double sum = 0;
+  for (const auto& p : playbacks)
+    if (p.sound == sound && p.playing) sum += p.gain.value;
+  return sum * sound_gain(sound) * group_gain(sound_info(sound).group);
 }
 
 void NullAudio::set_sound_pitch(SoundId sound, double pitch) {

@@ -44,6 +44,7 @@ class NullAudio : public Audio {
   void set_sound_gain(SoundId sound, double gain, double ms) override;
   void set_group_gain(int group, double gain, double ms) override;
   double gain(Playback p) const override;
+  Ramp gain_ramp(Playback p) const override;
   double sound_gain(SoundId sound) const override;
   double group_gain(int group) const override;
   void set_sound_pitch(SoundId sound, double pitch) override;
@@ -59,6 +60,8 @@ class NullAudio : public Audio {
   int plays_of(SoundId sound) const;  // play() calls so far
   // Effective gain heard from a playback: its own × its sound's × its group's.
   double heard_gain(Playback p) const;
+  // The same summed over the sound's playing playbacks.
+  double heard(SoundId sound) const;
   const Ramp& group_ramp(int group) const;
   const Ramp& sound_ramp(SoundId sound) const;
   bool group_loaded(int group) const;

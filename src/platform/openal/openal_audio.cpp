@@ -132,8 +132,7 @@ std::unique_ptr<Device> open_device(const OpenAlOptions& o, const SoundTable& so
       return nullptr;
     }
     attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-             ALC_FREQUENCY,            o.loopback_rate, ALC_HRTF_SOFT,        ALC_FALSE,
-             ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE};
+             ALC_FREQUENCY,            o.loopback_rate, ALC_HRTF_SOFT,        ALC_FALSE};
   } else {
     d->device = alcOpenDevice(nullptr);
     if (!d->device) {
@@ -141,6 +140,11 @@ std::unique_ptr<Device> open_device(const OpenAlOptions& o, const SoundTable& so
       return nullptr;
     }
   }
+  // The same limiter in the window and in the loopback recordings, so that
+  // tests hear what players hear (by default OpenAL Soft limits integer
+  // output only, and a float loopback device would go unlimited).
+  attrs.push_back(ALC_OUTPUT_LIMITER_SOFT);
+  attrs.push_back(o.output_limiter ? ALC_TRUE : ALC_FALSE);
   attrs.push_back(0);
   d->context = alcCreateContext(d->device, attrs.data());
   if (!d->context) {
@@ -1007,6 +1011,11 @@ double OpenAlAudio::gain(Playback p) const {
   return s ? s->gain.value : 0;
 }
 
+Ramp OpenAlAudio::gain_ramp(Playback p) const {
+  const auto* s = impl_->find(p);
+  return s ? s->gain : Ramp::silent();
+}
+
 double OpenAlAudio::sound_gain(SoundId sound) const {
   return Impl::valid(sound) ? impl_->sounds[sound].gain.value : 1.0;
 }
@@ -1056,6 +1065,13 @@ void OpenAlAudio::update(double seconds) { impl_->update(seconds); }
 bool OpenAlAudio::settle(double timeout_seconds) { return impl_->settle(timeout_seconds); }
 
 bool OpenAlAudio::has_device() const { return impl_->dev != nullptr; }
+
+double OpenAlAudio::heard(SoundId sound) const {
+  double sum = 0;
+  for (const auto& s : impl_->pbs)
+    if (s.sound == sound && s.playing) sum += impl_->heard(s);
+  return sum;
+}
 
 std::string OpenAlAudio::device_name() const { return impl_->dev ? impl_->dev->name : std::string(); }
 

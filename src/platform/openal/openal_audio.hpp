@@ -44,6 +44,11 @@ struct OpenAlOptions {
   int loopback_rate = 44100;  // frames a second that render() produces
   int effect_voices = 64;
   int music_voices = 4;
+  // OpenAL Soft's limiter on the mixed output. The levels of the sounds leave
+  // room for what plays at once, so it should almost never act; it is the
+  // safety net that keeps a rare pile-up from clipping. Off only to measure
+  // the mix as it is summed.
+  bool output_limiter = true;
   // Receives the backend's messages (a sound file missing or unreadable, no
   // device, device lost and back), one line each, without a newline. Called
   // from the loader thread too. Empty: "chromalane: audio: ..." on stderr.
@@ -71,6 +76,7 @@ class OpenAlAudio : public Audio {
   void set_sound_gain(SoundId sound, double gain, double ms) override;
   void set_group_gain(int group, double gain, double ms) override;
   double gain(Playback p) const override;
+  Ramp gain_ramp(Playback p) const override;
   double sound_gain(SoundId sound) const override;
   double group_gain(int group) const override;
   void set_sound_pitch(SoundId sound, double pitch) override;
@@ -89,6 +95,9 @@ class OpenAlAudio : public Audio {
   std::string device_name() const;  // empty without a device
   // Whether the playback is heard through a voice now (not running silently).
   bool voiced(Playback p) const;
+  // The gain the sound is heard at: its playing playbacks' own gains, each
+  // times the sound's and its group's, summed. 0 when none plays.
+  double heard(SoundId sound) const;
   // Loopback output: mixes the next out.size() / 2 frames as interleaved
   // stereo floats. Zeros while there is no device.
   void render(std::span<float> out);

@@ -44,11 +44,11 @@ void Input::key_up(int code) {
   events_.push_back({EventType::key_up, code, 0, 0});
 }
 
-void Input::release_all() {
-  for (int i = 0; i < kDevices; ++i)
-    if (devices_[i].down) release(i, devices_[i].x, devices_[i].y);
-  for (int k = 0; k < kKeys; ++k)
-    if (held_[k]) key_up(k);
+void Input::lose_focus() {
+  focus_ = false;
+  // No release edge and no event; this frame's presses stay, they happened.
+  for (Device& d : devices_) d.down = false;
+  held_.fill(false);
 }
 
 void Input::end_frame() {

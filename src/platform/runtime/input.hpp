@@ -54,8 +54,13 @@ class Input {
   void key_up(int code);
   void set_focus(bool f) { focus_ = f; }
   void set_suspended(bool s) { suspended_ = s; }
-  // Lets every held device and key go (focus lost).
-  void release_all();
+  // Focus lost: focus off, and every held device and key cancelled. A
+  // cancelled hold ends without a release: the press went to this window, but
+  // wherever the button or finger comes up, it is no longer here.
+  void lose_focus();
+  // Whether the mouse pointer (device 0) is over the window; the drawn cursor
+  // shows only then. Nothing sets it but the backends.
+  void set_pointer_over(bool over) { pointer_over_ = over; }
 
   // ---- reading, during a frame -------------------------------------------
   const Device& device(int d) const { return devices_[d]; }
@@ -64,6 +69,7 @@ class Input {
   bool key_released(int code) const { return in_range(code) && released_[code]; }
   bool focus() const { return focus_; }
   bool suspended() const { return suspended_; }
+  bool pointer_over() const { return pointer_over_; }
   const std::vector<Event>& events() const { return events_; }
 
   // Clears this frame's edges and events; positions and held state stay.
@@ -76,6 +82,7 @@ class Input {
   std::vector<Event> events_;
   bool focus_ = true;
   bool suspended_ = false;
+  bool pointer_over_ = false;
 };
 
 }  // namespace cl

@@ -13,6 +13,8 @@ struct Ramp {
   void set(double g, double ms);
   void advance(double ms);
   bool ramping() const { return duration_ms > 0 && elapsed_ms < duration_ms; }
+  double left_ms() const { return ramping() ? duration_ms - elapsed_ms : 0; }
+  static Ramp silent() { return {0, 0, 0, 0, 0}; }
 };
 
 }  // namespace cl

@@ -32,7 +32,8 @@ double Instance::sprite_height() const {
 
 // ---- World: instances -------------------------------------------------------
 
-World::World() : by_kind_(kMaxKinds), kind_count_(kMaxKinds, 0), factories_(kMaxKinds) {}
+World::World()
+    : by_kind_(kMaxKinds), kind_count_(kMaxKinds, 0), factories_(kMaxKinds), no_points_(kMaxKinds, false) {}
 World::~World() = default;
 
 void World::adopt(std::unique_ptr<Instance> inst, KindId kind, double x, double y,
@@ -184,6 +185,11 @@ bool World::mask_contains(const Instance& i, double px, double py) const {
   // Undo the rotation, then the scale.
   const double lx = (dx * c - dy * sn) / i.xscale + s.xorigin;
   const double ly = (dx * sn + dy * c) / i.yscale + s.yorigin;
+  if (s.round_mask) {
+    const double rx = (s.mask_right - s.mask_left) / 2.0, ry = (s.mask_bottom - s.mask_top) / 2.0;
+    const double ex = (lx - (s.mask_left + rx)) / rx, ey = (ly - (s.mask_top + ry)) / ry;
+    return ex * ex + ey * ey < 1;
+  }
   return lx >= s.mask_left && lx < s.mask_right && ly >= s.mask_top && ly < s.mask_bottom;
 }
 
@@ -262,13 +268,17 @@ Instance* World::instance_at(double px, double py) const {
   Instance* best = nullptr;
   for (std::uint32_t s : order_) {
     Instance* i = slots_[s].get();
-    if (!i || !i->alive() || !mask_contains(*i, px, py)) continue;
+    if (!i || !i->alive() || !takes_point_queries(i->kind_) || !mask_contains(*i, px, py)) continue;
     // Later-created instances are drawn later at equal depth, so they win ties.
     if (!best || i->depth < best->depth ||
         (i->depth == best->depth && i->order_ > best->order_))
       best = i;
   }
   return best;
+}
+
+void World::leave_out_of_point_queries(KindId kind) {
+  if (kind < kMaxKinds) no_points_[kind] = true;
 }
 
 void World::add_contact_rule(KindId self, KindId other) {
@@ -343,7 +353,7 @@ void World::run_input() {
   const Input::Device& d0 = input->device(0);
   for (Instance* i : phase_list()) {
     if (!i->alive()) continue;
-    const bool over = mask_contains(*i, d0.x, d0.y);
+    const bool over = takes_point_queries(i->kind_) && mask_contains(*i, d0.x, d0.y);
     if (over && !i->mouse_over_) {
       i->mouse_over_ = true;
       i->on_pointer_enter();
@@ -357,7 +367,7 @@ void World::run_input() {
     if (!press && e.type != Input::EventType::release) continue;
     const std::vector<Instance*>& all = phase_list();
     for (Instance* i : all) {
-      if (!i->alive() || !mask_contains(*i, e.x, e.y)) continue;
+      if (!i->alive() || !takes_point_queries(i->kind_) || !mask_contains(*i, e.x, e.y)) continue;
       if (press) i->on_pointer_press(e.device_or_key);
       else i->on_pointer_release(e.device_or_key);
     }

@@ -100,8 +100,14 @@ class World {
   // the distance between positions; null when there is none.
   Instance* nearest(double x, double y, KindId kind, const Instance* except = nullptr) const;
   // Topmost (lowest depth; on a tie the one drawn last) unfrozen instance whose
-  // mask holds the point; null when none.
+  // mask holds the point, among the kinds that take part in point queries;
+  // null when none.
   Instance* instance_at(double x, double y) const;
+  // Leaves a kind out of point queries: instance_at never finds it and it gets
+  // no pointer events over its mask (global ones still). For effects drawn over
+  // the controls, which must not swallow a tap.
+  void leave_out_of_point_queries(KindId kind);
+  bool takes_point_queries(KindId kind) const { return kind < kMaxKinds && !no_points_[kind]; }
   bool mask_contains(const Instance& i, double x, double y) const;
   bool overlap(const Instance& a, const Instance& b) const;
   bool has_mask(const Instance& i) const;
@@ -170,6 +176,7 @@ class World {
   std::vector<std::vector<std::uint32_t>> by_kind_;
   std::vector<int> kind_count_;
   std::vector<Factory> factories_;
+  std::vector<bool> no_points_;
   std::vector<std::pair<KindId, KindId>> contact_rules_;
   // The instances a phase visits, taken at its start; reused frame to frame.
   const std::vector<Instance*>& phase_list();

@@ -153,9 +153,29 @@ void InputRouter::finger(const SDL_TouchFingerEvent& f, Input& in) {
 }
 
 void InputRouter::lose_focus(Input& in) {
-  in.set_focus(false);
-  in.release_all();
+  // Held presses are cancelled, not released: a finger resting on a control
+  // when focus goes must not work it, nor a held button switch to fullscreen.
+  in.lose_focus();
   slots_.fill(Slot{});
+}
+
+void place_pointer(double gx, double gy, double wx, double wy, double ww, double wh, Input& in) {
+  const bool over = ww > 0 && wh > 0 && gx >= wx && gx < wx + ww && gy >= wy && gy < wy + wh;
+  in.set_pointer_over(over);
+  if (!over) return;
+  double x = 0, y = 0;
+  window_to_room((gx - wx) / ww, (gy - wy) / wh, ww, wh, x, y);
+  in.move(0, x, y);
+}
+
+void InputRouter::find_pointer(SDL_Window* window, Input& in) {
+  // The desktop's own pointer, not the window's last motion event: at start
+  // there has been none.
+  int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(window, &wx, &wy);
+  SDL_GetWindowSize(window, &ww, &wh);
+  place_pointer(gx, gy, wx, wy, ww, wh, in);
 }
 
 bool InputRouter::handle(const SDL_Event& e, Input& in) {
@@ -165,6 +185,8 @@ bool InputRouter::handle(const SDL_Event& e, Input& in) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: in.set_focus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: lose_focus(in); break;
+        case SDL_WINDOWEVENT_ENTER: in.set_pointer_over(true); break;
+        case SDL_WINDOWEVENT_LEAVE: in.set_pointer_over(false); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: set_window_size(e.window.data1, e.window.data2); break;
         case SDL_WINDOWEVENT_CLOSE: return false;
         default: break;

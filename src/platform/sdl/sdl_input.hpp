@@ -29,6 +29,11 @@ int game_key(SDL_Keycode key);
 // the room pixels are set either way.
 bool window_to_room(double fx, double fy, double window_w, double window_h, double& room_x, double& room_y);
 
+// Where the mouse pointer stands at start: over the window or not and, when
+// over it, its place in the room. The pointer at (gx, gy) and the window at
+// (wx, wy) with size ww x wh are in the desktop's units.
+void place_pointer(double gx, double gy, double wx, double wy, double ww, double wh, Input& in);
+
 class InputRouter {
  public:
   static constexpr int kFirstTouchDevice = 1;
@@ -48,6 +53,11 @@ class InputRouter {
     window_w_ = w;
     window_h_ = h;
   }
+
+  // Asks the desktop where its pointer is and puts device 0 there (see
+  // place_pointer). Call once the window is shown; from then on the window's
+  // enter and leave events and mouse motion keep the input up to date.
+  void find_pointer(SDL_Window* window, Input& in);
 
   // Feeds one event from SDL's queue into the input. Returns false when the
   // event asks the application to end (SDL_QUIT, the window's close button).
