@@ -1,0 +1,103 @@
+#include "runner/options.hpp"
+
+#include "platform/storage.hpp"
+
+namespace cl {
+
+const char* const kRunUsage =
+    "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
+    "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
+    "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]... [--wav PATH]\n"
+    "       [--no-limiter] [--music-log]\n"
+    "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
+    "                     (right) or of another colour (wrong) with a key press, when a\n"
+    "                     bullet fired then would meet that block\n"
+    "  --bot-stop FRAME   the bot fires no more from FRAME on, so the blocks get through\n"
+    "                     and the game is lost (a game over with the bot's score)\n"
+    "  --png-wave N:PATH  write the first frame on which the spawner is in wave N and a\n"
+    "                     block is wholly on screen; an error if that never happens\n"
+    "  --wav PATH         play the sound through the real OpenAL mixer (its loopback\n"
+    "                     device, no sound card) and write what was heard, frame by\n"
+    "                     frame, as a 16-bit stereo WAV file\n"
+    "  --no-limiter       with --wav: turn off the mixer's output limiter (the game keeps\n"
+    "                     it on), to hear the mix as it is summed\n"
+    "  --music-log        on every frame on which a game track starts (the game's start\n"
+    "                     and each tempo step), print 'music frame=F' and the gain each\n"
+    "                     music track that plays is heard at, as TRACK=GAIN";
+
+namespace {
+
+struct BadOption {
+  std::string message;
+};
+
+long long whole_arg(const std::string& flag, const std::string& v) {
+  double d;
+  if (!parse_real(v, d) || d < 0 || d != double((long long)d))
+    throw BadOption{flag + " needs a whole number, got '" + v + "'"};
+  return (long long)d;
+}
+
+// FRAME:PATH or N:PATH.
+std::pair<long long, std::string> number_and_path(const std::string& flag, const std::string& v, const char* form) {
+  const auto colon = v.find(':');
+  if (colon == std::string::npos || colon + 1 >= v.size())
+    throw BadOption{flag + " needs " + form + ", got '" + v + "'"};
+  return {whole_arg(flag, v.substr(0, colon)), v.substr(colon + 1)};
+}
+
+void parse(const std::vector<std::string>& args, RunOptions& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw BadOption{a + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--frames") o.frames = whole_arg(a, value());
+    else if (a == "--input") o.input_file = value();
+    else if (a == "--platform") {
+      o.platform = value();
+      if (o.platform != "desktop" && o.platform != "android")
+        throw BadOption{"--platform must be desktop or android, got '" + o.platform + "'"};
+    } else if (a == "--settings") o.settings_dir = value();
+    else if (a == "--seed") o.seed = (unsigned long long)whole_arg(a, value());
+    else if (a == "--state") o.states[whole_arg(a, value())] = 1;
+    else if (a == "--png") o.pngs.insert(number_and_path(a, value(), "FRAME:PATH"));
+    else if (a == "--png-wave") {
+      const std::string& v = value();
+      auto wave = number_and_path(a, v, "N:PATH");
+      if (wave.first < 1) throw BadOption{"--png-wave needs a wave of 1 or more, got '" + v + "'"};
+      o.wave_pngs.insert(std::move(wave));
+    } else if (a == "--bot") {
+      const std::string& v = value();
+      if (v == "right") o.bot = Bot::Aim::right;
+      else if (v == "wrong") o.bot = Bot::Aim::wrong;
+      else throw BadOption{"--bot must be right or wrong, got '" + v + "'"};
+    } else if (a == "--bot-stop") o.bot_stop = whole_arg(a, value());
+    else if (a == "--wav") o.wav_path = value();
+    else if (a == "--no-limiter") o.limiter = false;
+    else if (a == "--music-log") o.music_log = true;
+    else if (a == "--intro") o.intro = true;
+    else if (a == "--help" || a == "-h") {
+      o.help = true;
+      return;
+    } else throw BadOption{"unknown argument '" + a + "' (see --help)"};
+  }
+  if (o.frames < 0) throw BadOption{"--frames N is required (see --help)"};
+  if (o.bot_stop >= 0 && !o.bot) throw BadOption{"--bot-stop needs --bot"};
+  if (!o.limiter && o.wav_path.empty()) throw BadOption{"--no-limiter needs --wav"};
+}
+
+}  // namespace
+
+bool parse_run_options(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
+  try {
+    parse(args, out);
+    return true;
+  } catch (const BadOption& e) {
+    error = e.message;
+    return false;
+  }
+}
+
+}  // namespace cl
