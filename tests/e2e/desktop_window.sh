@@ -6,12 +6,11 @@ set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-trap e2e_cleanup EXIT
+e2e_trap
 
 E2E_TMP=$(mktemp -d)
 e2e_start_display
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$game" --settings "$E2E_TMP" >"$E2E_TMP/log" 2>&1 &
-E2E_GAME=$!
+e2e_start_game "$game" "$E2E_TMP/log"
 e2e_find_window
 [ "$E2E_W" -eq 540 ] && [ "$E2E_H" -eq 960 ] || e2e_fail "window is ${E2E_W}x${E2E_H}, not 540x960"
 
@@ -47,10 +46,8 @@ E2E_GAME=
 # a message box, and ends with status 1 once the box is closed.
 mkdir "$E2E_TMP/bare"
 cp "$game" "$E2E_TMP/bare/chromalane"
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$E2E_TMP/bare/chromalane" --settings "$E2E_TMP" \
-  >"$E2E_TMP/bare.log" 2>&1 &
-E2E_GAME=$!
-box=$(timeout 20 xdotool search --sync --onlyvisible --name "Chroma Lane" | head -n 1)
+e2e_start_game "$E2E_TMP/bare/chromalane" "$E2E_TMP/bare.log"
+box=$(e2e_find_other_window)
 [ -n "$box" ] || e2e_fail "no message box for the missing assets"
 xdotool windowfocus --sync "$box"
 xdotool key Return

@@ -6,12 +6,11 @@ set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-trap e2e_cleanup EXIT
+e2e_trap
 
 E2E_TMP=$(mktemp -d)
 e2e_start_display
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$game" --settings "$E2E_TMP" >"$E2E_TMP/log" 2>&1 &
-E2E_GAME=$!
+e2e_start_game "$game" "$E2E_TMP/log"
 e2e_find_window
 sleep 2.5  # the menu is built after 30 frames and fades in
 
