@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game in a real window: it opens at 540 x 960 on the menu room,
 # which fades in from black, and Esc in the menu fades out and quits cleanly.
-# Without its assets it says which file is missing and ends with status 1.
+# Without its assets it says which file is missing and ends with status 1. On
+# a smaller screen the window is smaller, so that all of it shows.
 set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,4 +62,16 @@ E2E_GAME=
 [ "$status" -eq 1 ] || { cat "$E2E_TMP/bare.log" >&2; e2e_fail "missing assets: exit status $status, not 1"; }
 grep -qF "$E2E_TMP/bare/assets/sprites/spr_cursor.png" "$E2E_TMP/bare.log" ||
   { cat "$E2E_TMP/bare.log" >&2; e2e_fail "the missing file is not named"; }
+
+# On a laptop's 1366 x 768 screen the window is smaller: the room's shape, as
+# tall as the screen allows with room left for a title bar, centred.
+e2e_start_display 1366x768
+e2e_start_game "$game" "$E2E_TMP/laptop.log"
+e2e_find_window
+[ $(( E2E_H - E2E_W * 16 / 9 )) -ge -1 ] && [ $(( E2E_H - E2E_W * 16 / 9 )) -le 1 ] ||
+  e2e_fail "on 1366x768 the window is ${E2E_W}x${E2E_H}, not of the room's shape"
+[ "$E2E_Y" -ge 24 ] && [ $(( E2E_Y + E2E_H )) -le 768 ] && [ "$E2E_H" -ge 690 ] ||
+  e2e_fail "on 1366x768 the window is ${E2E_W}x${E2E_H} at y $E2E_Y: it should fit under a title bar"
+[ $(( 2 * E2E_X + E2E_W - 1366 )) -ge -2 ] && [ $(( 2 * E2E_X + E2E_W - 1366 )) -le 2 ] ||
+  e2e_fail "on 1366x768 the window stands at x $E2E_X, not centred"
 echo "desktop window: ok"
