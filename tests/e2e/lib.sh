@@ -60,9 +60,10 @@ e2e_end_groups() {
 }
 
 # Starts Xvfb on a free display, at the given size (1280x1024 unless told),
-# and exports DISPLAY.
+# and exports DISPLAY; E2E_SCREEN_W and E2E_SCREEN_H hold the size.
 e2e_start_display() {
   local n size=${1:-1280x1024}
+  E2E_SCREEN_W=${size%x*} E2E_SCREEN_H=${size#*x}
   for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
       e2e_spawn /dev/null Xvfb ":${n}" -screen 0 "${size}x24" -nolisten tcp
