@@ -41,7 +41,7 @@ e2e_group_alive() {
 # after a second (SDL turns TERM into a quit event, which a game waiting for
 # its message box never reads), and waits until none of them runs.
 e2e_end_groups() {
-  local g left
+  local g left signal
   [ ${#E2E_GROUPS[@]} -eq 0 ] && return 0
   for g in "${E2E_GROUPS[@]}"; do kill -TERM -- "-$g" 2>/dev/null || true; done
   for signal in KILL none; do
