@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build setup bench sanitize clean
+.PHONY: run test build release setup bench sanitize clean
 
 run: build
 	$(BUILD)/chromalane
@@ -18,6 +18,12 @@ test: build
 build: setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Every build type compiles with warnings as errors; CI builds the
+# optimised one as well as the tests' (RelWithDebInfo) to keep it so.
+release: setup
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-release -j $(JOBS)
 
 setup:
 	@bash scripts/setup
@@ -35,4 +41,4 @@ sanitize: setup
 
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-release

@@ -22,6 +22,7 @@
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_system.hpp"
+#include "platform/sdl/window_fit.hpp"
 #include "platform/files/file_storage.hpp"
 
 namespace {
@@ -31,6 +32,8 @@ const char* kUsage =
     "  --settings DIR  keep settings.ini in DIR (made if missing) instead of the\n"
     "                  per-user preference folder";
 
+// The first window is half the room where the screen has room for it, and
+// smaller where not (laptops).
 constexpr int kWindowWidth = cl::kRoomWidth / 2;
 constexpr int kWindowHeight = cl::kRoomHeight / 2;
 // After a stall the game catches up at most this many frames; the rest of
@@ -65,8 +68,55 @@ struct Sdl {
   }
 };
 
+// The window's frame as the window manager reports it, or the guess where
+// it reports none (an X11 window manager only says once the window is shown).
+cl::WindowFrame window_frame(SDL_Window* window) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool reported = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0;
+  return cl::frame_or_guess(reported, {top, left, bottom, right});
+}
+
+// Sizes the window to the largest of the room's shape that its display's
+// usable area (without panels and docks) holds with the frame, up to half the
+// room, and centres it there. Returns the frame it allowed for.
+cl::WindowFrame fit_to_display(SDL_Window* window) {
+  const cl::WindowFrame frame = window_frame(window);
+  SDL_Rect area{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0)
+    return frame;  // no display to measure: the window keeps its size
+  const cl::ScreenBox box =
+      cl::fit_window({area.x, area.y, area.w, area.h}, frame, cl::kRoomWidth, cl::kRoomHeight, kWindowWidth);
+  SDL_SetWindowSize(window, box.w, box.h);
+  SDL_SetWindowPosition(window, box.x, box.y);
+  return frame;
+}
+
+// Sizes the window again once its frame is known, where that is not the
+// frame it was sized for: an X11 window manager reports the frame only a
+// frame or two after the window is shown. Gives up after a second, or when
+// the window has gone fullscreen.
+class FrameWatch {
+ public:
+  explicit FrameWatch(const cl::WindowFrame& allowed) : allowed_(allowed) {}
+  void check(SDL_Window* window) {
+    if (loops_left_ <= 0) return;
+    --loops_left_;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+      loops_left_ = 0;
+    } else if (window_frame(window) != allowed_) {
+      fit_to_display(window);
+      loops_left_ = 0;
+    }
+  }
+
+ private:
+  cl::WindowFrame allowed_;
+  int loops_left_ = 60;
+};
+
 // Runs the game until it ends or the window is closed; 0 on a clean end.
-int play(Sdl& sdl, const std::string& settings_dir) {
+int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed) {
   cl::InputRouter router;
   router.install();
 
@@ -87,6 +137,7 @@ int play(Sdl& sdl, const std::string& settings_dir) {
   game.start(true);
 
   SDL_ShowWindow(sdl.window);
+  FrameWatch frame_watch(allowed);
   router.find_pointer(sdl.window, game.input);  // the drawn cursor starts at the pointer
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.renderer, &info);
@@ -111,6 +162,7 @@ int play(Sdl& sdl, const std::string& settings_dir) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
       if (!router.handle(e, game.input)) return 0;  // closed
+    frame_watch.check(sdl.window);
 
     int ran = 0;
     while (owed >= kSecondNs && ran < kMaxCatchUp && !system.quit_requested()) {
@@ -208,10 +260,13 @@ int main(int argc, char** argv) {
       report(std::string("cannot draw in the window: ") + SDL_GetError());
       return 1;
     }
+    // Sized and placed once the renderer is made: making it may make the
+    // window anew.
+    const cl::WindowFrame allowed = fit_to_display(sdl.window);
     // The room in logical pixels, letterboxed into the window at any size;
     // mouse positions arrive mapped into the room.
     SDL_RenderSetLogicalSize(sdl.renderer, cl::kRoomWidth, cl::kRoomHeight);
-    status = play(sdl, settings_dir);
+    status = play(sdl, settings_dir, allowed);
   } catch (const std::exception& e) {
     report(e.what());
     status = 1;

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # The real game in a real window: it opens at 540 x 960 on the menu room,
 # which fades in from black, and Esc in the menu fades out and quits cleanly.
-# Without its assets it says which file is missing and ends with status 1.
+# Without its assets it says which file is missing and ends with status 1. On
+# a smaller screen the window is smaller, so that all of it shows.
 set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-trap e2e_cleanup EXIT
+e2e_trap
 
 E2E_TMP=$(mktemp -d)
 e2e_start_display
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$game" --settings "$E2E_TMP" >"$E2E_TMP/log" 2>&1 &
-E2E_GAME=$!
+e2e_start_game "$game" "$E2E_TMP/log"
 e2e_find_window
 [ "$E2E_W" -eq 540 ] && [ "$E2E_H" -eq 960 ] || e2e_fail "window is ${E2E_W}x${E2E_H}, not 540x960"
 
@@ -47,10 +47,8 @@ E2E_GAME=
 # a message box, and ends with status 1 once the box is closed.
 mkdir "$E2E_TMP/bare"
 cp "$game" "$E2E_TMP/bare/chromalane"
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$E2E_TMP/bare/chromalane" --settings "$E2E_TMP" \
-  >"$E2E_TMP/bare.log" 2>&1 &
-E2E_GAME=$!
-box=$(timeout 20 xdotool search --sync --onlyvisible --name "Chroma Lane" | head -n 1)
+e2e_start_game "$E2E_TMP/bare/chromalane" "$E2E_TMP/bare.log"
+box=$(e2e_find_other_window)
 [ -n "$box" ] || e2e_fail "no message box for the missing assets"
 xdotool windowfocus --sync "$box"
 xdotool key Return
@@ -64,4 +62,16 @@ E2E_GAME=
 [ "$status" -eq 1 ] || { cat "$E2E_TMP/bare.log" >&2; e2e_fail "missing assets: exit status $status, not 1"; }
 grep -qF "$E2E_TMP/bare/assets/sprites/spr_cursor.png" "$E2E_TMP/bare.log" ||
   { cat "$E2E_TMP/bare.log" >&2; e2e_fail "the missing file is not named"; }
+
+# On a laptop's 1366 x 768 screen the window is smaller: the room's shape, as
+# tall as the screen allows with room left for a title bar, centred.
+e2e_start_display 1366x768
+e2e_start_game "$game" "$E2E_TMP/laptop.log"
+e2e_find_window
+[ $(( E2E_H - E2E_W * 16 / 9 )) -ge -1 ] && [ $(( E2E_H - E2E_W * 16 / 9 )) -le 1 ] ||
+  e2e_fail "on 1366x768 the window is ${E2E_W}x${E2E_H}, not of the room's shape"
+[ "$E2E_Y" -ge 24 ] && [ $(( E2E_Y + E2E_H )) -le 768 ] && [ "$E2E_H" -ge 690 ] ||
+  e2e_fail "on 1366x768 the window is ${E2E_W}x${E2E_H} at y $E2E_Y: it should fit under a title bar"
+[ $(( 2 * E2E_X + E2E_W - 1366 )) -ge -2 ] && [ $(( 2 * E2E_X + E2E_W - 1366 )) -le 2 ] ||
+  e2e_fail "on 1366x768 the window stands at x $E2E_X, not centred"
 echo "desktop window: ok"

@@ -6,12 +6,11 @@ set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-trap e2e_cleanup EXIT
+e2e_trap
 
 E2E_TMP=$(mktemp -d)
 e2e_start_display
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$game" --settings "$E2E_TMP" >"$E2E_TMP/log" 2>&1 &
-E2E_GAME=$!
+e2e_start_game "$game" "$E2E_TMP/log"
 e2e_find_window
 sleep 2.5  # the menu is built after 30 frames and fades in
 
@@ -25,9 +24,10 @@ menu_shown || e2e_fail "menu not shown before playing"
 
 e2e_click_room 540 1420  # PLAY
 sleep 0.5
-# The click also switched to fullscreen. Without a window manager the window
-# keeps its old place, so put it where a fullscreen window would stand.
-xdotool windowmove "$E2E_WIN" 0 0
+# The click also asked for fullscreen. Without a window manager nothing acts
+# on that (the game then only believes itself fullscreen), so do what one
+# would: the window takes the whole screen.
+xdotool windowsize "$E2E_WIN" "$E2E_SCREEN_W" "$E2E_SCREEN_H" windowmove "$E2E_WIN" 0 0
 sleep 0.3
 e2e_geometry
 import -window root "$E2E_TMP/after-play.png"

@@ -6,36 +6,138 @@ e2e_fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display and exports DISPLAY; stops it on exit.
+# Every lasting process of a check (the X server, the game) runs in a process
+# group of its own, and the check ends each group whole when it exits: the
+# game's message box lives in a process the game forks, and one left behind
+# would go on to cover the window of the next check.
+E2E_GROUPS=()
+
+# Runs a command in the background in a new session and process group, its
+# output going to the file given first; its pid, which is also the group's
+# id, goes to E2E_PID. (setsid forks only when it is a group leader already,
+# which a background job of a script is not.)
+e2e_spawn() {
+  local log=$1
+  shift
+  setsid "$@" >"$log" 2>&1 &
+  E2E_PID=$!
+  E2E_GROUPS+=("$E2E_PID")
+  local pgid
+  for _ in $(seq 100); do
+    pgid=$(ps -o pgid= -p "$E2E_PID" 2>/dev/null | tr -d ' ') || true
+    [ "$pgid" = "$E2E_PID" ] && return 0
+    [ -z "$pgid" ] && return 0  # ended already; the caller finds out
+    sleep 0.01
+  done
+  e2e_fail "$1 did not start in a process group of its own"
+}
+
+# Whether any process of the group is still running (zombies do not count).
+e2e_group_alive() {
+  ps -eo pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+}
+
+# Ends every group the check started: TERM first, then KILL whatever is left
+# after a second (SDL turns TERM into a quit event, which a game waiting for
+# its message box never reads), and waits until none of them runs.
+e2e_end_groups() {
+  local g left signal
+  [ ${#E2E_GROUPS[@]} -eq 0 ] && return 0
+  for g in "${E2E_GROUPS[@]}"; do kill -TERM -- "-$g" 2>/dev/null || true; done
+  for signal in KILL none; do
+    for _ in $(seq 20); do
+      left=
+      for g in "${E2E_GROUPS[@]}"; do e2e_group_alive "$g" && left="$left $g"; done
+      [ -z "$left" ] && break
+      sleep 0.05
+    done
+    [ -z "$left" ] && break
+    [ "$signal" = KILL ] && for g in $left; do kill -KILL -- "-$g" 2>/dev/null || true; done
+  done
+  wait 2>/dev/null || true
+  E2E_GROUPS=()
+  [ -z "$left" ] || echo "e2e: process groups$left would not end" >&2
+}
+
+# Starts Xvfb on a free display, at the given size (1280x1024 unless told),
+# and exports DISPLAY; E2E_SCREEN_W and E2E_SCREEN_H hold the size.
 e2e_start_display() {
-  local n
+  local n size=${1:-1280x1024}
+  E2E_SCREEN_W=${size%x*} E2E_SCREEN_H=${size#*x}
   for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
-      Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      E2E_XVFB=$!
+      e2e_spawn /dev/null Xvfb ":${n}" -screen 0 "${size}x24" -nolisten tcp
+      E2E_XVFB=$E2E_PID
       export DISPLAY=":${n}"
       for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        kill -0 "$E2E_XVFB" 2>/dev/null || break
+        # The server that answers must be ours: another check may have taken
+        # the same number a moment earlier.
+        if [ "$(tr -d ' ' <"/tmp/.X${n}-lock" 2>/dev/null)" = "$E2E_XVFB" ] && xdpyinfo >/dev/null 2>&1; then
+          return 0
+        fi
         sleep 0.1
       done
-      kill "$E2E_XVFB" 2>/dev/null
+      kill -KILL -- "-$E2E_XVFB" 2>/dev/null || true
     fi
   done
   e2e_fail "no free X display"
 }
 
+# Starts the game in a process group of its own, with the sound off and the
+# settings in the check's folder; its pid goes to E2E_GAME. Arguments: the
+# game, its log file.
+e2e_start_game() {
+  SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null e2e_spawn "$2" "$1" --settings "$E2E_TMP"
+  E2E_GAME=$E2E_PID
+}
+
 e2e_cleanup() {
-  [ -n "${E2E_GAME:-}" ] && kill "$E2E_GAME" 2>/dev/null
-  [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null
+  e2e_end_groups
   [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
   return 0
 }
 
-# Waits for the game's window and stores its id, position and size.
+# Runs e2e_cleanup however the check ends, a signal included.
+e2e_trap() {
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# Waits for the game's window and stores its id, position and size. The
+# window is found by the process that owns it (_NET_WM_PID), not by its
+# title, whose encoding depends on what the machine has installed.
 e2e_find_window() {
-  E2E_WIN=$(timeout 20 xdotool search --sync --onlyvisible --name "Chroma Lane" | head -n 1)
+  E2E_WIN=$(timeout 20 xdotool search --sync --onlyvisible --pid "$E2E_GAME" 2>/dev/null | head -n 1) || true
   [ -n "$E2E_WIN" ] || e2e_fail "the game window did not appear"
   e2e_geometry
+}
+
+# The ids of the top-level windows on the screen (mapped, as decimal numbers).
+e2e_shown_windows() {
+  local w
+  for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-fA-F]*\) .*/\1/p'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo $((w))
+  done
+  return 0
+}
+
+# Waits up to 20 s for a window on the screen that is not the game's own
+# and prints its id. On the check's own display that is a message box of the
+# game, whichever kind SDL shows: zenity's carries zenity's pid, SDL's own
+# X11 box carries neither a pid nor a class, and its title may be in an
+# encoding that xdotool cannot read.
+e2e_find_other_window() {
+  local game w
+  for _ in $(seq 200); do
+    game=" $(xdotool search --pid "$E2E_GAME" 2>/dev/null | tr '\n' ' ') "
+    for w in $(e2e_shown_windows); do
+      case "$game" in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
+    done
+    sleep 0.1
+  done
+  return 0
 }
 
 # Reads the window's place and size again (it goes fullscreen on a click), and
