@@ -3,10 +3,10 @@
 // renderer over an offscreen surface for headless PNG frames.
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/draw_list.hpp"
+#include "platform/sdl/asset_error.hpp"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -16,12 +16,6 @@ namespace cl {
 // The room as the renderer shows it: every target gets this logical size.
 inline constexpr int kRoomWidth = 1080;
 inline constexpr int kRoomHeight = 1920;
-
-// A file of the assets folder that is missing or cannot be read.
-class AssetError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class Renderer {
  public:
