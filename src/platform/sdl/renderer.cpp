@@ -4,6 +4,7 @@
 #include "platform/sdl/renderer.hpp"
 
 #include <SDL.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <array>
@@ -17,21 +18,6 @@
 #include "platform/sdl/pixels.hpp"
 #include "platform/sdl/sprite_store.hpp"
 #include "platform/sdl/text_cache.hpp"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace cl {
 

@@ -3,6 +3,7 @@
 #include "platform/sdl/sprite_store.hpp"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,22 +15,6 @@
 #include <thread>
 
 #include "platform/sdl/asset_error.hpp"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace cl {
 
