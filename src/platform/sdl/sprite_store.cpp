@@ -85,6 +85,9 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
           results[id].set_exception(std::current_exception());
         }
       }
+      // SDL keeps an error message per thread (a file that cannot be
+      // opened sets one) and frees it by itself only in its own threads.
+      SDL_TLSCleanup();
     });
   struct Join {
     std::vector<std::thread>& threads;
