@@ -1,3 +1,4 @@
+// Wording the faults of asset files; see asset_error.hpp.
 #include "platform/sdl/asset_error.hpp"
 
 #include <filesystem>
