@@ -3,21 +3,16 @@
 // renderer over an offscreen surface for headless PNG frames.
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/runtime/draw_list.hpp"
+#include "platform/sdl/asset_error.hpp"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace cl {
 
-// A file of the assets folder that is missing or cannot be read.
-class AssetError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class Renderer {
  public:

@@ -1,0 +1,29 @@
+// Wording the faults of asset files; see asset_error.hpp.
+#include "platform/sdl/asset_error.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace cl {
+
+namespace {
+
+// How a path is named in messages: absolute where that means something.
+std::string shown_path(const std::string& path) {
+#ifdef __ANDROID__
+  return path;  // inside the package, relative to its assets
+#else
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  if (ec) return path;
+  return p.lexically_normal().string();
+#endif
+}
+
+}  // namespace
+
+AssetError asset_error(const std::string& doing, const std::string& path, const std::string& why) {
+  return AssetError("cannot " + doing + " " + shown_path(path) + ": " + why);
+}
+
+}  // namespace cl

@@ -1,0 +1,102 @@
+#pragma once
+// Pictures as textures of one SDL renderer, and the choice of texture to draw
+// a picture with at a given size. On a software target SDL's scaling is slow
+// and coarse, so there every picture also has copies at half and quarter
+// size, enlarged copies are made when first needed, and pictures drawn at one
+// size again and again get a copy of exactly that size: drawing is then a
+// plain blit.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/sdl/pixels.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace cl {
+
+// Full size, half and quarter size.
+inline constexpr int kImageLevels = 3;
+
+// One picture: its full-size texture and, on a software target, the smaller
+// copies. Copies share the textures; destroy() frees them.
+struct Image {
+  std::array<SDL_Texture*, kImageLevels> level{};
+  int w = 0, h = 0;  // full size
+  int levels = 0;    // textures made; none when a texture could not be made
+  bool smooth = false;  // always filtered, even in software (the circles' soft edges)
+  std::uint32_t id = 0;  // names the image in the cache of resized copies
+  Pixels pixels;  // software only: the full-size pixels, to resize from
+  std::array<SDL_Texture*, 2> up{};  // software only: twice and four times the size, made when first needed
+
+  void destroy();
+};
+
+class Images {
+ public:
+  explicit Images(SDL_Renderer* target);
+  ~Images();
+  Images(const Images&) = delete;
+  Images& operator=(const Images&) = delete;
+
+  // Whether the target is SDL's software renderer.
+  bool software() const { return software_; }
+
+  // A picture of these pixels (with its smaller copies on a software
+  // target); no levels when a texture cannot be made.
+  Image make(Pixels px, bool smooth = false);
+  // The same from a surface of any pixel format.
+  Image make(SDL_Surface* s);
+
+  // Starts a draw: `draw` counts draws, `scale` is target pixels per room
+  // pixel.
+  void begin_draw(std::uint64_t draw, float scale);
+
+  // The texture to draw an image with, scaled sx, sy from its full size
+  // (in room pixels). On a software target: a copy of exactly the drawn
+  // size where there is one (exact_w, exact_h are then that size in target
+  // pixels, else 0); otherwise the copy nearest in size at or above the
+  // drawing, so that SDL's unfiltered scaling only ever shrinks a little.
+  // `flip` is the mirroring wanted (SDL_RendererFlip bits); it is cleared
+  // when the copy has it.
+  SDL_Texture* pick(Image& img, double sx, double sy, int& flip, int& exact_w, int& exact_h);
+
+  // Drops exact-size copies gone unused; call once after each draw.
+  void evict();
+
+ private:
+  struct SizedKey {
+    std::uint32_t id;
+    int w, h;
+    int flip;  // mirrored copies too: SDL's software mirroring makes scratch images
+    bool operator==(const SizedKey&) const = default;
+  };
+  struct SizedHash {
+    std::size_t operator()(const SizedKey& k) const;
+  };
+  struct Sized {
+    SDL_Texture* texture = nullptr;
+    std::size_t bytes = 0;
+    std::uint64_t used = 0;
+  };
+  using SizedMap = std::unordered_map<SizedKey, Sized, SizedHash>;
+
+  SDL_Texture* texture(SDL_Surface* s, bool smooth);
+  SDL_Texture* texture(Pixels& px, bool smooth);
+  SizedMap::iterator make_sized(const Image& img, const SizedKey& key);
+
+  SDL_Renderer* r_;
+  bool software_ = false;
+  std::uint32_t next_id_ = 1;
+  std::uint64_t draws_ = 0;
+  float scale_ = 1;
+  int made_this_draw_ = 0;
+  SizedMap sized_;
+  std::unordered_map<SizedKey, std::uint64_t, SizedHash> asked_;  // sizes asked for, and on which draw
+  std::size_t sized_bytes_ = 0;
+};
+
+}  // namespace cl

@@ -1,0 +1,41 @@
+#pragma once
+// Pixel work on RGBA images in memory, with no SDL anywhere: the halved
+// copies, colour bled into transparent edges, resizing to a drawn size,
+// mirroring, and the soft disc circles are drawn with.
+#include <cstdint>
+#include <vector>
+
+namespace cl {
+
+// An image of w x h pixels, four bytes each (red, green, blue, alpha;
+// straight alpha), row after row with nothing between rows.
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// An opacity (0 to 1) as a byte: below 0 and NaN are 0, 1 and above 255.
+std::uint8_t alpha8(double a);
+
+// Half the size, rounded up (never below 1 x 1): each pixel averages a 2 x 2
+// block, colours weighted by their opacity, so transparent pixels do not
+// darken the edges. Past an odd edge the last row or column counts again.
+Pixels halve(const Pixels& src);
+
+// Transparent pixels take the average colour of their visible neighbours (of
+// eight), so that filtering at the edges of an image does not pull in black.
+// Their alpha stays 0.
+void bleed_edges(Pixels& px);
+
+// Resized to w x h: each axis averaged over the area a pixel covers where it
+// shrinks, interpolated where it grows; transparent pixels add no colour.
+Pixels resize(const Pixels& src, int w, int h);
+
+// Mirrored left to right and/or top to bottom, in place.
+void mirror(Pixels& px, bool horizontal, bool vertical);
+
+// A white n x n square holding a disc whose soft edge lies one pixel inside
+// the square's edge.
+Pixels disc(int n);
+
+}  // namespace cl

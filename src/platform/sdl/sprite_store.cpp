@@ -1,0 +1,126 @@
+// Reading the sprite strips: decoding and edge bleeding on worker threads,
+// textures made on the thread that owns the renderer.
+#include "platform/sdl/sprite_store.hpp"
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <future>
+#include <thread>
+
+#include "platform/sdl/asset_error.hpp"
+
+namespace cl {
+
+namespace {
+
+std::string sprite_path(const std::string& dir, const SpriteInfo& info) {
+  return dir + "/sprites/" + info.name + ".png";
+}
+
+// The frames of one sprite as straight RGBA, edges bled, ready to become
+// textures.
+std::vector<Pixels> decode(SpriteId id, const std::string& dir) {
+  const SpriteInfo& info = sprite_info(id);
+  const std::string path = sprite_path(dir, info);
+  std::size_t size = 0;
+  errno = 0;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) throw asset_error("read sprite", path, errno ? std::strerror(errno) : SDL_GetError());
+  void* data = SDL_LoadFile_RW(rw, &size, 1);
+  if (!data) throw asset_error("read sprite", path, SDL_GetError());
+  int w = 0, h = 0, n = 0;
+  stbi_uc* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &n, 4);
+  SDL_free(data);
+  if (!px)
+    throw asset_error("read sprite", path, std::string("not a readable PNG (") + stbi_failure_reason() + ")");
+  const int want_w = info.width * info.frames, want_h = info.height;
+  if (w != want_w || h != want_h) {
+    stbi_image_free(px);
+    throw asset_error("read sprite", path,
+                      "it is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, the catalogue expects " +
+                          std::to_string(info.frames) + " frames of " + std::to_string(info.width) + "x" +
+                          std::to_string(info.height) + " side by side (" + std::to_string(want_w) + "x" +
+                          std::to_string(want_h) + ")");
+  }
+  std::vector<Pixels> frames;
+  for (int f = 0; f < info.frames; ++f) {
+    Pixels& frame = frames.emplace_back(
+        Pixels{info.width, info.height, std::vector<std::uint8_t>(std::size_t(info.width) * info.height * 4)});
+    for (int y = 0; y < info.height; ++y)
+      std::memcpy(frame.rgba.data() + std::size_t(y) * info.width * 4,
+                  px + (std::size_t(y) * w + std::size_t(f) * info.width) * 4, std::size_t(info.width) * 4);
+    bleed_edges(frame);
+  }
+  stbi_image_free(px);
+  return frames;
+}
+
+}  // namespace
+
+SpriteStore::~SpriteStore() {
+  for (std::vector<Image>& s : sprites_)
+    for (Image& f : s) f.destroy();
+}
+
+void SpriteStore::load(const std::string& dir, Images& images, const std::function<void()>& meanwhile) {
+  const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::vector<std::future<std::vector<Pixels>>> jobs(kSpriteCount);
+  std::atomic<int> next{1};
+  std::vector<std::promise<std::vector<Pixels>>> results(kSpriteCount);
+  for (int id = 1; id < kSpriteCount; ++id) jobs[id] = results[id].get_future();
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < workers; ++t)
+    pool.emplace_back([&] {
+      for (int id; (id = next++) < kSpriteCount;) {
+        try {
+          results[id].set_value(decode(SpriteId(id), dir));
+        } catch (...) {
+          results[id].set_exception(std::current_exception());
+        }
+      }
+      // SDL keeps an error message per thread (a file that cannot be
+      // opened sets one) and frees it by itself only in its own threads.
+      SDL_TLSCleanup();
+    });
+  struct Join {
+    std::vector<std::thread>& threads;
+    ~Join() {
+      for (auto& t : threads) t.join();
+    }
+  } join{pool};
+  std::exception_ptr later;
+  try {
+    meanwhile();
+  } catch (...) {
+    later = std::current_exception();
+  }
+  // The textures, here and in catalogue order.
+  for (int id = 1; id < kSpriteCount; ++id) {
+    const SpriteInfo& info = sprite_info(SpriteId(id));
+    for (Pixels& frame : jobs[id].get()) {
+      Image img = images.make(std::move(frame));
+      if (img.levels == 0) throw asset_error("make a texture of sprite", sprite_path(dir, info), SDL_GetError());
+      sprites_[id].push_back(img);
+    }
+  }
+  if (later) std::rethrow_exception(later);
+}
+
+Image* SpriteStore::frame(SpriteId id, double frame) {
+  if (id == spr_none || id >= kSpriteCount) return nullptr;
+  std::vector<Image>& s = sprites_[id];
+  if (s.empty()) return nullptr;
+  const double f = std::isfinite(frame) ? std::floor(frame) : 0;
+  double m = std::fmod(f, double(s.size()));
+  if (m < 0) m += double(s.size());
+  return &s[std::size_t(m)];
+}
+
+}  // namespace cl

@@ -1,0 +1,153 @@
+// The cache of rendered texts and its bounds.
+#include "platform/sdl/text_cache.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/sdl/asset_error.hpp"
+#include "platform/sdl/text_layout.hpp"
+
+namespace cl {
+
+namespace {
+
+// An entry unused for kIdleDraws draws goes; the whole cache never holds more
+// than kMaxEntries entries or kMaxBytes bytes of pixels (least recently used
+// go first).
+constexpr std::uint64_t kIdleDraws = 120;
+constexpr std::size_t kMaxEntries = 256;
+constexpr std::size_t kMaxBytes = std::size_t(48) << 20;
+
+}  // namespace
+
+TextCache::TextCache() {
+  if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+TextCache::~TextCache() {
+  for (auto& [k, t] : texts_) t.image.destroy();
+  for (TTF_Font* f : fonts_)
+    if (f) TTF_CloseFont(f);
+  TTF_Quit();
+}
+
+void TextCache::load_fonts(const std::string& dir) {
+  for (int id = 0; id < kFontCount; ++id) {
+    const FontInfo& info = font_info(FontId(id));
+    const std::string path = dir + "/fonts/" + info.file;
+    errno = 0;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) throw asset_error("read font", path, errno ? std::strerror(errno) : SDL_GetError());
+    TTF_Font* f = TTF_OpenFontRW(rw, 1, info.size);
+    if (!f) throw asset_error("read font", path, TTF_GetError());
+    fonts_[id] = f;
+  }
+}
+
+Image* TextCache::image(const DrawCommand& d, Images& images, std::uint64_t draw) {
+  TTF_Font* font = d.font < kFontCount ? fonts_[d.font] : nullptr;
+  if (!font) return nullptr;
+  const double sep = d.line_sep < 0 ? double(TTF_FontLineSkip(font)) : d.line_sep;
+  const double wrap = d.wrap > 0 ? d.wrap : -1;
+  key_.clear();
+  key_.append(reinterpret_cast<const char*>(&d.font), sizeof d.font);
+  key_ += char(d.halign);
+  key_.append(reinterpret_cast<const char*>(&sep), sizeof sep);
+  key_.append(reinterpret_cast<const char*>(&wrap), sizeof wrap);
+  key_ += d.text;
+  Text* t = nullptr;
+  if (auto it = texts_.find(key_); it != texts_.end()) {
+    t = &it->second;
+    t->used = draw;
+  } else {
+    Text entry;
+    entry.used = draw;
+    render(font, d.text, sep, wrap, d.halign, images, entry);
+    bytes_ += entry.bytes;
+    t = &texts_.emplace(key_, entry).first->second;
+  }
+  return t->image.levels == 0 ? nullptr : &t->image;
+}
+
+// Renders the text in white; the draw tints it.
+void TextCache::render(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign,
+                       Images& images, Text& out) {
+  const std::vector<std::string> lines = layout_lines(text, wrap, [font](const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0.0;
+    return double(w);
+  });
+  const SDL_Color white{255, 255, 255, 255};
+  std::vector<SDL_Surface*> rendered(lines.size(), nullptr);
+  int block_w = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    rendered[i] = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+    if (rendered[i]) block_w = std::max(block_w, rendered[i]->w);
+  }
+  const int line_h = TTF_FontHeight(font);
+  const int block_h = std::max(1, int(std::lround((lines.size() - 1) * sep)) + line_h);
+  if (block_w > 0) {
+    if (lines.size() == 1) {
+      out.image = images.make(rendered[0]);
+    } else {
+      SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, block_w, block_h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (block) {
+        // Transparent white underneath, so blended edges stay white.
+        SDL_FillRect(block, nullptr, 0x00FFFFFFu);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          SDL_Surface* s = rendered[i];
+          if (!s) continue;
+          int x = 0;
+          if (halign == HAlign::centre) x = (block_w - s->w) / 2;
+          else if (halign == HAlign::right) x = block_w - s->w;
+          SDL_Rect at{x, int(std::lround(i * sep)), s->w, s->h};
+          SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+          SDL_BlitSurface(s, nullptr, block, &at);
+        }
+        out.image = images.make(block);
+        SDL_FreeSurface(block);
+      }
+    }
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  // The texture, and in software also its smaller copies (a third more)
+  // and the pixels kept for resizing.
+  const std::size_t full = std::size_t(out.image.w) * out.image.h * 4;
+  out.bytes = out.image.levels == 0 ? 0 : images.software() ? full * 7 / 3 : full;
+}
+
+void TextCache::evict(std::uint64_t draw) {
+  const bool over = texts_.size() > kMaxEntries || bytes_ > kMaxBytes;
+  if (!over && draw % 30 != 0) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.used + kIdleDraws < draw) it = erase(it);
+    else ++it;
+  }
+  if (texts_.size() <= kMaxEntries && bytes_ <= kMaxBytes) return;
+  std::vector<std::pair<std::uint64_t, std::string>> order;
+  order.reserve(texts_.size());
+  for (const auto& [k, t] : texts_) order.emplace_back(t.used, k);
+  std::sort(order.begin(), order.end());
+  for (const auto& [used, k] : order) {
+    if (texts_.size() <= kMaxEntries && bytes_ <= kMaxBytes) break;
+    if (used == draw) break;  // drawn this time: keep
+    erase(texts_.find(k));
+  }
+}
+
+TextCache::Map::iterator TextCache::erase(Map::iterator it) {
+  it->second.image.destroy();
+  bytes_ -= it->second.bytes;
+  return texts_.erase(it);
+}
+
+}  // namespace cl

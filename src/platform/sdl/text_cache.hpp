@@ -1,0 +1,59 @@
+#pragma once
+// Texts as images: each (font, layout, text) rendered once with SDL2_ttf in
+// white, tinted when drawn, and kept while it is in use. The cache stays
+// bounded however many different texts are drawn.
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/runtime/draw_list.hpp"
+#include "platform/sdl/images.hpp"
+
+namespace cl {
+
+class TextCache {
+ public:
+  // Starts SDL_ttf; throws if it cannot.
+  TextCache();
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Opens every font of the catalogue from dir/fonts/; throws AssetError
+  // naming the first that is missing or unreadable.
+  void load_fonts(const std::string& dir);
+
+  // The image of a text command's text (font, alignment, line spacing,
+  // wrapping and text), rendered now if it is new; `draw` counts draws. Null
+  // when the font is missing or there is nothing to see.
+  Image* image(const DrawCommand& d, Images& images, std::uint64_t draw);
+
+  // Drops texts gone unused, and the oldest ones while the cache is over its
+  // bounds; call once after each draw.
+  void evict(std::uint64_t draw);
+
+  std::size_t size() const { return texts_.size(); }
+
+ private:
+  struct Text {
+    Image image;  // no levels when there is nothing to draw
+    std::size_t bytes = 0;
+    std::uint64_t used = 0;
+  };
+  using Map = std::unordered_map<std::string, Text>;
+
+  void render(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign, Images& images,
+              Text& out);
+  Map::iterator erase(Map::iterator it);
+
+  std::array<TTF_Font*, kFontCount> fonts_{};
+  Map texts_;
+  std::size_t bytes_ = 0;
+  std::string key_;  // reused for lookups, so a cache hit allocates nothing
+};
+
+}  // namespace cl

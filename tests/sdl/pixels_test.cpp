@@ -1,0 +1,181 @@
+// The renderer's pixel work on plain memory: halving, edge bleeding,
+// resizing, mirroring, the circles' disc. No SDL needed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+#include "platform/sdl/pixels.hpp"
+
+namespace cl {
+namespace {
+
+using Px = std::array<int, 4>;
+
+constexpr Px kRed{255, 0, 0, 255};
+constexpr Px kBlue{0, 0, 255, 255};
+constexpr Px kClear{0, 0, 0, 0};
+constexpr Px kClearGreen{0, 255, 0, 0};
+
+Pixels image(int w, int h, std::initializer_list<Px> px) {
+  Pixels out{w, h, {}};
+  for (const Px& p : px)
+    for (int v : p) out.rgba.push_back(std::uint8_t(v));
+  EXPECT_EQ(out.rgba.size(), std::size_t(w) * h * 4) << "fixture of the wrong size";
+  return out;
+}
+
+Px at(const Pixels& p, int x, int y) {
+  const std::uint8_t* q = &p.rgba[(std::size_t(y) * p.w + x) * 4];
+  return {q[0], q[1], q[2], q[3]};
+}
+
+bool near(const Px& a, const Px& b, int tolerance = 1) {
+  for (int k = 0; k < 4; ++k)
+    if (std::abs(a[std::size_t(k)] - b[std::size_t(k)]) > tolerance) return false;
+  return true;
+}
+
+Pixels uniform(int w, int h, Px colour) {
+  Pixels p{w, h, {}};
+  for (int i = 0; i < w * h; ++i)
+    for (int v : colour) p.rgba.push_back(std::uint8_t(v));
+  return p;
+}
+
+TEST(Alpha8, ClampsAndRounds) {
+  EXPECT_EQ(alpha8(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(alpha8(-0.5), 0);
+  EXPECT_EQ(alpha8(0.5), 128);
+  EXPECT_EQ(alpha8(1), 255);
+  EXPECT_EQ(alpha8(7), 255);
+}
+
+TEST(Halve, SizesRoundUpAndNeverVanish) {
+  const struct {
+    int w, h, hw, hh;
+  } cases[] = {{4, 2, 2, 1}, {5, 3, 3, 2}, {1, 1, 1, 1}, {1, 4, 1, 2}, {3, 1, 2, 1}};
+  for (const auto& c : cases) {
+    const Pixels half = halve(uniform(c.w, c.h, kBlue));
+    EXPECT_EQ(half.w, c.hw) << c.w << "x" << c.h;
+    EXPECT_EQ(half.h, c.hh) << c.w << "x" << c.h;
+    ASSERT_EQ(half.rgba.size(), std::size_t(c.hw) * c.hh * 4);
+    for (int y = 0; y < half.h; ++y)
+      for (int x = 0; x < half.w; ++x) EXPECT_EQ(at(half, x, y), kBlue) << c.w << "x" << c.h << " at " << x << "," << y;
+  }
+}
+
+TEST(Halve, AveragesColoursByOpacity) {
+  // One opaque red pixel among transparent green ones: the colour stays red
+  // (not a muddy mix), the opacity is the block's average.
+  EXPECT_EQ(at(halve(image(2, 2, {kRed, kClearGreen, kClearGreen, kClearGreen})), 0, 0), (Px{255, 0, 0, 64}));
+  // Half-transparent pixels count for half.
+  EXPECT_EQ(at(halve(image(2, 1, {{200, 0, 0, 255}, {0, 0, 200, 85}})), 0, 0), (Px{150, 0, 50, 170}));
+  // A wholly transparent block keeps the plain average of its (bled) colours.
+  EXPECT_EQ(at(halve(image(2, 2, {{100, 0, 0, 0}, {200, 0, 0, 0}, kClear, kClear})), 0, 0), (Px{75, 0, 0, 0}));
+}
+
+TEST(Halve, OddEdgeRepeatsTheLastColumn) {
+  const Pixels half = halve(image(3, 1, {kBlue, kBlue, kRed}));
+  ASSERT_EQ(half.w, 2);
+  EXPECT_EQ(at(half, 0, 0), kBlue);
+  EXPECT_EQ(at(half, 1, 0), kRed);
+}
+
+TEST(BleedEdges, TransparentPixelsTakeTheirVisibleNeighboursColour) {
+  Pixels p = image(3, 3, {kClear, kClear, kClear, kClear, {10, 20, 30, 255}, kClear, kClear, kClear, kClear});
+  bleed_edges(p);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(at(p, x, y), (Px{10, 20, 30, x == 1 && y == 1 ? 255 : 0})) << x << "," << y;
+
+  // Two visible neighbours average; a pixel with none keeps its colour, and
+  // colour bled in this pass does not spread further.
+  Pixels row = image(5, 1, {kRed, kClear, kBlue, kClear, kClear});
+  bleed_edges(row);
+  EXPECT_EQ(at(row, 0, 0), kRed);
+  EXPECT_EQ(at(row, 1, 0), (Px{127, 0, 127, 0}));
+  EXPECT_EQ(at(row, 3, 0), (Px{0, 0, 255, 0}));
+  EXPECT_EQ(at(row, 4, 0), kClear);
+
+  Pixels one = image(1, 1, {{5, 6, 7, 0}});
+  bleed_edges(one);
+  EXPECT_EQ(at(one, 0, 0), (Px{5, 6, 7, 0}));
+}
+
+TEST(Resize, SameSizeChangesNothing) {
+  const Pixels p = image(3, 2, {kRed, kBlue, {10, 200, 30, 255}, {90, 90, 90, 255}, kBlue, kRed});
+  const Pixels same = resize(p, 3, 2);
+  EXPECT_EQ(same.rgba, p.rgba);
+}
+
+TEST(Resize, ShrinkingAveragesTheAreaCovered) {
+  const Pixels halfway = resize(image(4, 1, {kRed, kRed, kBlue, kBlue}), 2, 1);
+  EXPECT_TRUE(near(at(halfway, 0, 0), kRed, 0)) << at(halfway, 0, 0)[0];
+  EXPECT_TRUE(near(at(halfway, 1, 0), kBlue, 0));
+  // Three into two: each output pixel covers one and a half input pixels.
+  const Pixels thirds = resize(image(3, 1, {{0, 0, 0, 255}, {90, 90, 90, 255}, {180, 180, 180, 255}}), 2, 1);
+  EXPECT_TRUE(near(at(thirds, 0, 0), (Px{30, 30, 30, 255})));
+  EXPECT_TRUE(near(at(thirds, 1, 0), (Px{150, 150, 150, 255})));
+  // Down to one pixel, and a column shrunk across the other axis.
+  EXPECT_TRUE(near(at(resize(uniform(5, 7, kBlue), 1, 1), 0, 0), kBlue));
+  const Pixels column = resize(image(1, 4, {kRed, kRed, kRed, kRed}), 1, 3);
+  for (int y = 0; y < 3; ++y) EXPECT_TRUE(near(at(column, 0, y), kRed)) << y;
+}
+
+TEST(Resize, TransparentPixelsAddNoColour) {
+  const Pixels down = resize(image(2, 1, {kRed, kClearGreen}), 1, 1);
+  EXPECT_EQ(at(down, 0, 0), (Px{255, 0, 0, 128}));
+  const Pixels up = resize(image(2, 1, {kRed, kClearGreen}), 4, 1);
+  EXPECT_EQ(at(up, 0, 0), kRed);
+  EXPECT_EQ(at(up, 1, 0), (Px{255, 0, 0, 191}));
+  EXPECT_EQ(at(up, 2, 0), (Px{255, 0, 0, 64}));
+  EXPECT_EQ(at(up, 3, 0), kClear);
+}
+
+TEST(Resize, GrowingInterpolatesAndHoldsTheEdges) {
+  const Pixels up = resize(image(2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}), 4, 1);
+  ASSERT_EQ(up.w, 4);
+  ASSERT_EQ(up.h, 1);
+  EXPECT_EQ(at(up, 0, 0), (Px{0, 0, 0, 255}));
+  EXPECT_TRUE(near(at(up, 1, 0), (Px{64, 64, 64, 255})));
+  EXPECT_TRUE(near(at(up, 2, 0), (Px{191, 191, 191, 255})));
+  EXPECT_EQ(at(up, 3, 0), (Px{255, 255, 255, 255}));
+  // One pixel grows into a block of its colour.
+  const Pixels block = resize(image(1, 1, {{40, 80, 120, 200}}), 3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_TRUE(near(at(block, x, y), (Px{40, 80, 120, 200}))) << x << "," << y;
+}
+
+TEST(Mirror, FlipsEitherAxisAroundAnOddMiddle) {
+  const Px a{1, 0, 0, 255}, b{2, 0, 0, 255}, c{3, 0, 0, 255}, d{4, 0, 0, 255}, e{5, 0, 0, 255}, f{6, 0, 0, 255};
+  const Pixels p = image(3, 2, {a, b, c, d, e, f});
+  Pixels across = p;
+  mirror(across, true, false);
+  EXPECT_EQ(across.rgba, image(3, 2, {c, b, a, f, e, d}).rgba);
+  Pixels down = image(2, 3, {a, b, c, d, e, f});
+  mirror(down, false, true);
+  EXPECT_EQ(down.rgba, image(2, 3, {e, f, c, d, a, b}).rgba);
+  Pixels both = p;
+  mirror(both, true, true);
+  EXPECT_EQ(both.rgba, image(3, 2, {f, e, d, c, b, a}).rgba);
+}
+
+TEST(Disc, WhiteWithASoftEdgeOnePixelInside) {
+  const Pixels d = disc(16);
+  ASSERT_EQ(d.w, 16);
+  ASSERT_EQ(d.h, 16);
+  EXPECT_EQ(at(d, 8, 8), (Px{255, 255, 255, 255}));
+  EXPECT_EQ(at(d, 0, 8)[3], 0);   // the border column stays clear
+  EXPECT_EQ(at(d, 0, 0)[3], 0);   // so do the corners
+  const int edge = at(d, 1, 8)[3];  // the rim: part covered
+  EXPECT_GT(edge, 0);
+  EXPECT_LT(edge, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(at(d, x, y)[3], at(d, 15 - x, y)[3]) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace cl
