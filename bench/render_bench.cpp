@@ -21,7 +21,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
   HeadlessSystem system;
   Game game(register_kinds, audio, storage, system);
   Bot bot(Bot::Aim::right);
-  OffscreenCanvas canvas(540, 960, CL_ASSET_DIR);
+  OffscreenCanvas canvas(540, 960, CL_ASSET_DIR, kRoom);
   auto tick = [&] {
     system.clock += 16;
     bot.before_frame(game);

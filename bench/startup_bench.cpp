@@ -18,7 +18,7 @@ namespace {
 void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    OffscreenCanvas canvas(540, 960, CL_ASSET_DIR);
+    OffscreenCanvas canvas(540, 960, CL_ASSET_DIR, kRoom);
     OpenAlOptions options;
     options.output = OpenAlOptions::Output::loopback;
     OpenAlAudio audio(CL_ASSET_DIR, options);

@@ -11,6 +11,10 @@ namespace cl {
 // window's renderer take it from here and pass it on.
 inline constexpr int kRoomWidth = 1080;
 inline constexpr int kRoomHeight = 1920;
+struct RoomSize {
+  int width, height;
+};
+inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
 
 // X(name, width, height, frames, xorigin, yorigin, mask_left, mask_top,
 //   mask_right, mask_bottom, frames_per_step)

@@ -122,7 +122,7 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
 
   std::unique_ptr<cl::Renderer> draw;
   try {
-    draw = std::make_unique<cl::Renderer>(sdl.renderer, cl::asset_dir());
+    draw = std::make_unique<cl::Renderer>(sdl.renderer, cl::asset_dir(), cl::kRoom);
   } catch (const cl::AssetError& e) {
     report(e.what());
     return 1;

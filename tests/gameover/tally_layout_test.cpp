@@ -25,7 +25,7 @@ struct Box {
 
 class TallyLayout : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { canvas_ = new OffscreenCanvas(int(W), int(H), CL_ASSET_DIR); }
+  static void SetUpTestSuite() { canvas_ = new OffscreenCanvas(int(W), int(H), CL_ASSET_DIR, kRoom); }
   static void TearDownTestSuite() {
     delete canvas_;
     canvas_ = nullptr;

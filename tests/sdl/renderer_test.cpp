@@ -27,7 +27,7 @@ class RendererTest : public ::testing::Test {
   }
 
   OffscreenCanvas& canvas() {
-    if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>(kRoomWidth, kRoomHeight, assets_->path());
+    if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>(kRoomWidth, kRoomHeight, assets_->path(), kRoom);
     return *canvas_;
   }
   Rgba at(int x, int y) { return pixel(canvas().surface(), x, y); }
@@ -371,7 +371,7 @@ TEST_F(RendererTest, TheTextCacheStaysBounded) {
 }
 
 TEST_F(RendererTest, AHalfSizeCanvasShowsTheRoomScaled) {
-  OffscreenCanvas half(540, 960, assets_->path());
+  OffscreenCanvas half(540, 960, assets_->path(), kRoom);
   list.rect(100, 100, 300, 300, c_red, 1);
   list.sprite(spr_enemy1, 1, 540, 960);  // green, 192 across
   list.sprite(spr_glow, 0, 800, 400, 1, 1, 90);
@@ -446,7 +446,7 @@ TEST_F(RendererTest, AMissingOrBadFileIsNamedInTheError) {
     c.spoil(dir);
     const std::string want = fs::absolute(dir / c.file).lexically_normal().string();
     try {
-      OffscreenCanvas spoilt(540, 960, dir.string());
+      OffscreenCanvas spoilt(540, 960, dir.string(), kRoom);
       ADD_FAILURE() << c.what << ": no error";
     } catch (const AssetError& e) {
       EXPECT_NE(std::string(e.what()).find(want), std::string::npos) << c.what << ": " << e.what();
@@ -458,7 +458,7 @@ TEST_F(RendererTest, AMissingOrBadFileIsNamedInTheError) {
 TEST(RendererRealAssets, EveryBuiltSpriteAndFontLoadsAndDraws) {
   const fs::path dir = CL_ASSET_DIR;
   if (!fs::exists(dir / "sprites" / "spr_cursor.png")) GTEST_SKIP() << "the art is not built yet";
-  OffscreenCanvas canvas(540, 960, dir.string());
+  OffscreenCanvas canvas(540, 960, dir.string(), kRoom);
   DrawList list;
   for (int id = 1; id < kSpriteCount; ++id) {
     const double x = 100 + (id % 6) * 160, y = 100 + (id / 6) * 300;

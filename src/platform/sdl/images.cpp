@@ -49,7 +49,7 @@ std::size_t Images::SizedHash::operator()(const SizedKey& k) const {
                                     (std::uint64_t(std::uint32_t(k.h)) << 2) ^ std::uint64_t(k.flip));
 }
 
-Images::Images(SDL_Renderer* target) : r_(target) {
+Images::Images(SDL_Renderer* target, RoomSize room) : r_(target), room_(room) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -138,7 +138,7 @@ SDL_Texture* Images::pick(Image& img, double sx, double sy, int& flip, int& exac
     lw = std::max(1, (lw + 1) / 2);
     lh = std::max(1, (lh + 1) / 2);
   }
-  if (!img.pixels.rgba.empty() && std::size_t(tw) * th <= std::size_t(kRoomWidth) * kRoomHeight) {
+  if (!img.pixels.rgba.empty() && std::size_t(tw) * th <= std::size_t(room_.width) * std::size_t(room_.height)) {
     const SizedKey key{img.id, tw, th, flip};
     auto it = sized_.find(key);
     if (it == sized_.end()) {

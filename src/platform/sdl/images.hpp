@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "assets/catalogue.hpp"
 #include "platform/sdl/pixels.hpp"
 
 struct SDL_Renderer;
@@ -37,7 +38,8 @@ struct Image {
 
 class Images {
  public:
-  explicit Images(SDL_Renderer* target);
+  // Copies made at a drawn size are kept only up to the room's size.
+  Images(SDL_Renderer* target, RoomSize room);
   ~Images();
   Images(const Images&) = delete;
   Images& operator=(const Images&) = delete;
@@ -90,6 +92,7 @@ class Images {
 
   SDL_Renderer* r_;
   bool software_ = false;
+  RoomSize room_;
   std::uint32_t next_id_ = 1;
   std::uint64_t draws_ = 0;
   float scale_ = 1;

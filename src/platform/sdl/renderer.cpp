@@ -43,6 +43,7 @@ void rw_write(void* ctx, void* data, int size) {
 
 struct Renderer::Impl {
   SDL_Renderer* r;
+  RoomSize room;
   Images images;
   SpriteStore sprites;
   TextCache texts;
@@ -50,14 +51,14 @@ struct Renderer::Impl {
   std::uint64_t draws = 0;
   float scale = 1;  // target pixels per room pixel in this draw
 
-  explicit Impl(SDL_Renderer* target) : r(target), images(target) {}
+  Impl(SDL_Renderer* target, RoomSize room_size) : r(target), room(room_size), images(target, room_size) {}
 
   ~Impl() {
     for (Image& d : discs) d.destroy();
   }
 
   void load(const std::string& asset_dir) {
-    SDL_RenderSetLogicalSize(r, kRoomWidth, kRoomHeight);
+    SDL_RenderSetLogicalSize(r, room.width, room.height);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     // The fonts load while the sprites decode.
     sprites.load(asset_dir, images, [&] { texts.load_fonts(asset_dir); });
@@ -156,12 +157,12 @@ struct Renderer::Impl {
     const double top = d.y - (d.yscale < 0 ? info.height - info.yorigin : info.yorigin) * ays + dy;
     const double x0 = left - std::ceil(left / tw) * tw;
     const double y0 = top - std::ceil(top / th) * th;
-    const double cols = std::ceil((kRoomWidth - x0) / tw), rows = std::ceil((kRoomHeight - y0) / th);
+    const double cols = std::ceil((room.width - x0) / tw), rows = std::ceil((room.height - y0) / th);
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
     SDL_SetTextureColorMod(t, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
     SDL_SetTextureAlphaMod(t, a);
-    for (double y = y0; y < kRoomHeight; y += th)
-      for (double x = x0; x < kRoomWidth; x += tw) {
+    for (double y = y0; y < room.height; y += th)
+      for (double x = x0; x < room.width; x += tw) {
         SDL_FRect dst{float(x), float(y), float(tw), float(th)};
         if (exact_w > 0) {
           dst.w = float((exact_w + 0.5) / scale);
@@ -234,19 +235,19 @@ struct Renderer::Impl {
   bool covers(const DrawList& list, double view_x, double view_y) const {
     if (!images.software() || list.commands().empty()) return false;
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0 || std::int64_t(ow) * kRoomHeight != std::int64_t(oh) * kRoomWidth)
+    if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0 || std::int64_t(ow) * room.height != std::int64_t(oh) * room.width)
       return false;
     const DrawCommand& d = list.commands().front();
     if (d.kind != DrawKind::rect || !d.filled || alpha8(d.alpha) != 255) return false;
     const double dx = d.space == Space::room ? -view_x : 0, dy = d.space == Space::room ? -view_y : 0;
-    return std::min(d.x, d.x2) + dx <= 0 && std::min(d.y, d.y2) + dy <= 0 && std::max(d.x, d.x2) + dx >= kRoomWidth &&
-           std::max(d.y, d.y2) + dy >= kRoomHeight;
+    return std::min(d.x, d.x2) + dx <= 0 && std::min(d.y, d.y2) + dy <= 0 && std::max(d.x, d.x2) + dx >= room.width &&
+           std::max(d.y, d.y2) + dy >= room.height;
   }
 };
 
-Renderer::Renderer(SDL_Renderer* target, const std::string& asset_dir) {
+Renderer::Renderer(SDL_Renderer* target, const std::string& asset_dir, RoomSize room) {
   if (!target) throw std::runtime_error("no SDL renderer to draw with");
-  impl_ = std::make_unique<Impl>(target);
+  impl_ = std::make_unique<Impl>(target, room);
   impl_->load(asset_dir);
 }
 
@@ -283,7 +284,7 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
 
 // ---------------------------------------------------------------------------
 
-OffscreenCanvas::OffscreenCanvas(int width, int height, const std::string& asset_dir) {
+OffscreenCanvas::OffscreenCanvas(int width, int height, const std::string& asset_dir, RoomSize room) {
   // ARGB8888: the layout SDL's software blending is fastest on.
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw std::runtime_error(std::string("cannot make the offscreen canvas: ") + SDL_GetError());
@@ -294,7 +295,7 @@ OffscreenCanvas::OffscreenCanvas(int width, int height, const std::string& asset
     throw std::runtime_error("cannot make the software renderer: " + why);
   }
   try {
-    renderer_ = std::make_unique<Renderer>(sdl_, asset_dir);
+    renderer_ = std::make_unique<Renderer>(sdl_, asset_dir, room);
   } catch (...) {
     SDL_DestroyRenderer(sdl_);
     SDL_FreeSurface(surface_);

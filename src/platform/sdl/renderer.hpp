@@ -17,13 +17,14 @@ namespace cl {
 class Renderer {
  public:
   // Loads every sprite and font of the catalogue from asset_dir; throws
-  // AssetError naming the first file that is missing or unreadable.
-  Renderer(SDL_Renderer* target, const std::string& asset_dir);
+  // AssetError naming the first file that is missing or unreadable. The
+  // target shows the room at its size, letterboxed.
+  Renderer(SDL_Renderer* target, const std::string& asset_dir, RoomSize room);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the list onto the target, which shows the room (1080 x 1920 logical
+  // Draws the list onto the target, which shows the room (its size in logical
   // pixels): room-space commands offset by the view, screen-space ones not.
   void draw(const DrawList& list, double view_x, double view_y);
 
@@ -40,7 +41,7 @@ class Renderer {
 class OffscreenCanvas {
  public:
   // A width x height RGBA surface showing the room scaled to fit.
-  OffscreenCanvas(int width, int height, const std::string& asset_dir);
+  OffscreenCanvas(int width, int height, const std::string& asset_dir, RoomSize room);
   ~OffscreenCanvas();
   OffscreenCanvas(const OffscreenCanvas&) = delete;
   OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;

@@ -384,7 +384,7 @@ std::string SdlSystem::save_dialog(const std::string& filter, const std::string&
 bool SdlSystem::save_screenshot(const std::string& path) {
   if (!frame_.valid || path.empty()) return false;
   try {
-    OffscreenCanvas canvas(kRoomWidth, kRoomHeight, asset_dir_);
+    OffscreenCanvas canvas(kRoom.width, kRoom.height, asset_dir_, kRoom);
     canvas.draw(frame_.list, frame_.view_x, frame_.view_y);
     return canvas.save_png(path);
   } catch (const std::exception& e) {
