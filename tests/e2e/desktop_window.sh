@@ -5,14 +5,8 @@
 # a smaller screen the window is smaller, so that all of it shows.
 set -euo pipefail
 game=$1
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
-e2e_trap
-
-E2E_TMP=$(mktemp -d)
-e2e_start_display
-e2e_start_game "$game" "$E2E_TMP/log"
-e2e_find_window
+. "$(dirname "$0")/../support/e2e.sh"
+e2e_begin "$game"
 [ "$E2E_W" -eq 540 ] && [ "$E2E_H" -eq 960 ] || e2e_fail "window is ${E2E_W}x${E2E_H}, not 540x960"
 
 # Right after opening the screen is black; about two seconds later the menu

@@ -4,14 +4,8 @@
 # the last score written to settings.ini.
 set -euo pipefail
 game=$1
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
-e2e_trap
-
-E2E_TMP=$(mktemp -d)
-e2e_start_display
-e2e_start_game "$game" "$E2E_TMP/log"
-e2e_find_window
+. "$(dirname "$0")/../support/e2e.sh"
+e2e_begin "$game"
 sleep 2.5  # the menu is built after 30 frames and fades in
 
 menu_shown() {

@@ -173,3 +173,15 @@ e2e_pixel_room() {
     sed -n 's/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1,\2,\3/p' | head -n 1 |
     awk -F, '{printf "%d,%d,%d\n", $1, $2, $3}'
 }
+
+# The start every check shares: strict mode is the caller's; this takes the
+# game's path, sets up the cleanup and a scratch folder (E2E_TMP), starts a
+# private X server and the game on it, and waits for the game's window.
+e2e_begin() {
+  E2E_GAME_PATH=$1
+  e2e_trap
+  E2E_TMP=$(mktemp -d)
+  e2e_start_display
+  e2e_start_game "$E2E_GAME_PATH" "$E2E_TMP/log"
+  e2e_find_window
+}
