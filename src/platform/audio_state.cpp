@@ -139,14 +139,18 @@ double AudioState::group_gain(int group) const { return group_ramp(group).value;
 
 double AudioState::heard_gain(Playback p) const {
   const PlaybackState* s = find(p);
-  if (!s || !s->playing) return 0;
-  return s->gain.value * sound_gain(s->sound) * group_gain(sound_info(s->sound).group);
+  return s ? heard_gain(*s) : 0;
+}
+
+double AudioState::heard_gain(const PlaybackState& p) const {
+  if (!p.playing) return 0;
+  return p.gain.value * sound_gain(p.sound) * group_gain(sound_info(p.sound).group);
 }
 
 double AudioState::heard(SoundId sound) const {
   double sum = 0;
   for (const PlaybackState& s : records_)
-    if (s.sound == sound && s.playing) sum += heard_gain(s.id);
+    if (s.sound == sound) sum += heard_gain(s);
   return sum;
 }
 

@@ -67,6 +67,7 @@ class AudioState : public Audio {
   // The gain a playback is heard at: its own × its sound's × its group's; 0
   // when it has ended.
   double heard_gain(Playback p) const;
+  double heard_gain(const PlaybackState& p) const;
   // The same summed over the sound's playing playbacks.
   double heard(SoundId sound) const;
   const Ramp& group_ramp(int group) const;

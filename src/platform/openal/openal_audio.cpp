@@ -62,9 +62,7 @@ struct OpenAlAudio::Impl {
   }
 
   // ---- the state as the voices hear it ------------------------------------
-  double heard(const Pb& p) const {
-    return p.gain.value * state.sound_gain(p.sound) * state.group_gain(sound_info(p.sound).group);
-  }
+  double heard(const Pb& p) const { return state.heard_gain(p); }
   // Silent now and staying so: no ramp on the way up.
   bool silent_for_good(const Pb& p) const {
     return heard(p) <= 0 && p.gain.target * state.sound_ramp(p.sound).target *
