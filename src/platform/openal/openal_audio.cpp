@@ -62,14 +62,13 @@ struct OpenAlAudio::Impl {
   }
 
   // ---- the state as the voices hear it ------------------------------------
-  double heard(const Pb& p) const { return state.heard_gain(p); }
   // Silent now and staying so: no ramp on the way up.
   bool silent_for_good(const Pb& p) const {
-    return heard(p) <= 0 && p.gain.target * state.sound_ramp(p.sound).target *
-                                    state.group_ramp(sound_info(p.sound).group).target <=
-                                0;
+    const double target =
+        p.gain.target * state.sound_ramp(p.sound).target * state.group_ramp(sound_info(p.sound).group).target;
+    return state.heard_gain(p) <= 0 && target <= 0;
   }
-  float gain_of(const Pb& p) const { return static_cast<float>(std::max(0.0, heard(p))); }
+  float gain_of(const Pb& p) const { return static_cast<float>(std::max(0.0, state.heard_gain(p))); }
   float pitch_of(const Pb& p) const { return static_cast<float>(std::clamp(state.sound_pitch(p.sound), 0.0, 255.0)); }
   openal::Part part(const Pb& p) const { return {p.id, sounds[p.sound], dev->buffers[p.sound], p.position, p.loop}; }
 
@@ -108,7 +107,7 @@ struct OpenAlAudio::Impl {
       const Pb* o = state.find(v.owner);
       if (!o || o->priority > priority || (!music && o->loop)) continue;
       // Music: a silent track goes first, then the least important, oldest.
-      const std::tuple<int, int, Playback> key{music && heard(*o) > 0 ? 1 : 0, o->priority, o->id};
+      const std::tuple<int, int, Playback> key{music && state.heard_gain(*o) > 0 ? 1 : 0, o->priority, o->id};
       if (best < 0 || key < best_key) {
         best = at;
         best_key = key;
