@@ -73,13 +73,10 @@ int main(int argc, char** argv) {
 
   // Null audio, or with --wav the real mixer on OpenAL Soft's loopback device,
   // rendering one frame's worth of sound after every frame into a recording.
-  std::unique_ptr<cl::Audio> audio_owner;
+  std::unique_ptr<cl::AudioState> audio_owner;
   cl::OpenAlAudio* mixer = nullptr;
-  cl::NullAudio* null_audio = nullptr;
   if (wav_path.empty()) {
-    auto null = std::make_unique<cl::NullAudio>();
-    null_audio = null.get();
-    audio_owner = std::move(null);
+    audio_owner = std::make_unique<cl::NullAudio>();
   } else {
     cl::OpenAlOptions options;
     options.output = cl::OpenAlOptions::Output::loopback;
@@ -92,7 +89,7 @@ int main(int argc, char** argv) {
     mixer = openal.get();
     audio_owner = std::move(openal);
   }
-  cl::Audio& audio = *audio_owner;
+  cl::AudioState& audio = *audio_owner;
   std::vector<float> recording;
   const int rate = mixer ? mixer->output_rate() : 0;
   cl::HeadlessSystem system;
@@ -114,7 +111,6 @@ int main(int argc, char** argv) {
   game.start(intro);
   if (states.count(0)) cl::print_state(game, 0);
 
-  auto heard = [&](cl::SoundId s) { return mixer ? mixer->heard(s) : null_audio->heard(s); };
   cl::Playback game_track = game.state.newmusic;
 
   std::size_t cursor = 0;
@@ -139,7 +135,7 @@ int main(int argc, char** argv) {
       for (int id = 1; id < cl::kSoundCount; ++id) {
         const auto s = static_cast<cl::SoundId>(id);
         if (cl::sound_info(s).streamed && game.audio.is_playing(s))
-          line += std::string(" ") + cl::sound_info(s).name + "=" + cl::format_real(heard(s));
+          line += std::string(" ") + cl::sound_info(s).name + "=" + cl::format_real(audio.heard(s));
       }
       std::puts(line.c_str());
       std::fflush(stdout);

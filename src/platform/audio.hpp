@@ -40,7 +40,8 @@ class Audio {
   virtual void set_sound_pitch(SoundId sound, double pitch) = 0;
   virtual double sound_pitch(SoundId sound) const = 0;
 
-  // Playback position in seconds.
+  // Playback position in seconds. A looping playback's wraps into
+  // [0, length); a one-shot set at or past its end ends there.
   virtual double position(Playback p) const = 0;
   virtual void set_position(Playback p, double seconds) = 0;
   // Position of the newest playback of the sound that is playing; 0 if none.

@@ -1,12 +1,10 @@
 #pragma once
-// The audio service on OpenAL Soft.
-//
-// The game thread owns every playback's state (gain ramps, pitch, position,
-// looping, priority) exactly as the null backend keeps it; OpenAL sources
-// are voices that make some of those playbacks heard. Calls only change that
-// state; update(), once a game frame, advances the ramps and brings the
-// voices in line with it in one batch, so a playback started and given a
-// gain in the same frame is first heard at that gain.
+// The audio service on OpenAL Soft: the audio state that every backend
+// keeps, made heard. OpenAL sources are voices that make some of the
+// playbacks heard; calls only change the state, and update(), once a game
+// frame, brings the voices in line with it in one batch, so a playback
+// started and given a gain in the same frame is first heard at that gain.
+// A voiced playback's position is its voice's.
 //
 // A loader thread does the slow work so that no call holds up a frame: it
 // reads every sound file at start-up, opens the device, uploads the effects
@@ -24,14 +22,15 @@
 // track's and its group's all at 0 with no ramp up) gives its voice back and
 // runs on silently, to be voiced again when it becomes audible.
 //
-// Positions are in seconds of the sound's own timeline: a pitch of 2 moves
-// it two seconds a second.
+// The parts, by thread: openal/loader.* (the loader thread), openal/device.*
+// (a device as the loader opens it), openal/voices.* (the sources, on the
+// game thread); this file ties them to the state.
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
-#include "platform/audio.hpp"
+#include "platform/audio_state.hpp"
 
 namespace cl {
 
@@ -55,7 +54,7 @@ struct OpenAlOptions {
   std::function<void(const std::string&)> log;
 };
 
-class OpenAlAudio : public Audio {
+class OpenAlAudio : public AudioState {
  public:
   // Starts loading <asset_dir>/sounds/<name>.wav for effects and .ogg for
   // music, and opening the device, on the loader thread; returns at once.
@@ -64,26 +63,6 @@ class OpenAlAudio : public Audio {
   OpenAlAudio(const OpenAlAudio&) = delete;
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
-  // Every sound is loaded at construction; a group has nothing left to load.
-  void load_group(int group) override;
-  Playback play(SoundId sound, int priority, bool loop) override;
-  void stop(Playback p) override;
-  void stop_sound(SoundId sound) override;
-  void stop_all() override;
-  bool is_playing(SoundId sound) const override;
-  bool is_playing(Playback p) const override;
-  void set_gain(Playback p, double gain, double ms) override;
-  void set_sound_gain(SoundId sound, double gain, double ms) override;
-  void set_group_gain(int group, double gain, double ms) override;
-  double gain(Playback p) const override;
-  Ramp gain_ramp(Playback p) const override;
-  double sound_gain(SoundId sound) const override;
-  double group_gain(int group) const override;
-  void set_sound_pitch(SoundId sound, double pitch) override;
-  double sound_pitch(SoundId sound) const override;
-  double position(Playback p) const override;
-  void set_position(Playback p, double seconds) override;
-  double sound_position(SoundId sound) const override;
   void update(double seconds) override;
 
   // ---- for tests, tools and benchmarks -----------------------------------
@@ -95,9 +74,6 @@ class OpenAlAudio : public Audio {
   std::string device_name() const;  // empty without a device
   // Whether the playback is heard through a voice now (not running silently).
   bool voiced(Playback p) const;
-  // The gain the sound is heard at: its playing playbacks' own gains, each
-  // times the sound's and its group's, summed. 0 when none plays.
-  double heard(SoundId sound) const;
   // Loopback output: mixes the next out.size() / 2 frames as interleaved
   // stereo floats. Zeros while there is no device.
   void render(std::span<float> out);
@@ -106,9 +82,15 @@ class OpenAlAudio : public Audio {
   // the default (or a new loopback) device is opened again.
   void drop_device();
 
-  struct Impl;
+ protected:
+  void started(PlaybackState& p) override;
+  void ending(PlaybackState& p) override;
+  void moved(PlaybackState& p) override;
+  bool timed_by_backend(const PlaybackState& p) const override;
+  double heard_position(const PlaybackState& p) const override;
 
  private:
+  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -2,11 +2,14 @@
 // Sound data as the OpenAL backend holds it: effects as 16-bit stereo PCM
 // read from RIFF/WAVE files, music as the bytes of an Ogg Vorbis file that a
 // decoder streams from memory.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "assets/catalogue.hpp"
 
 namespace cl::openal {
 
@@ -34,5 +37,8 @@ struct SoundData {
   std::shared_ptr<const std::vector<std::uint8_t>> ogg;   // music
   double seconds() const { return rate > 0 ? static_cast<double>(frames) / rate : 0.0; }
 };
+
+// Every sound of the catalogue, by id; null where a file is missing or unusable.
+using SoundTable = std::array<std::shared_ptr<const SoundData>, kSoundCount>;
 
 }  // namespace cl::openal

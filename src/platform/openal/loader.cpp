@@ -1,0 +1,285 @@
+#include "platform/openal/loader.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
+#include "platform/openal/ogg_stream.hpp"
+
+namespace cl::openal {
+
+struct Loader::Decoder {
+  std::uint64_t gen = 0;
+  std::shared_ptr<const SoundData> data;
+  std::unique_ptr<OggStream> ogg;
+  std::int64_t next = 0;
+  bool done = false;
+};
+
+Loader::Loader(std::string dir, OpenAlOptions options) : dir_(std::move(dir)), options_(std::move(options)) {
+  slots_.resize(static_cast<std::size_t>(std::max(0, options_.music_voices)));
+  for (std::size_t i = 0; i < slots_.size(); ++i) decoders_.push_back(std::make_unique<Decoder>());
+  thread_ = std::thread([this] { run(); });
+}
+
+Loader::~Loader() { stop(); }
+
+void Loader::stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lk(mutex_);
+    quit_ = true;
+  }
+  wake_loader_.notify_all();
+  thread_.join();
+}
+
+void Loader::log(const std::string& message) const {
+  if (options_.log) options_.log(message);
+  else std::fprintf(stderr, "chromalane: audio: %s\n", message.c_str());
+}
+
+// ---- the game thread's side ----------------------------------------------
+
+Loader::Ready Loader::take(SoundTable& sounds) {
+  std::lock_guard lk(mutex_);
+  Ready r;
+  if (loaded_ && !handed_) {
+    sounds = sounds_;
+    handed_ = r.sounds = true;
+  }
+  r.device = std::move(incoming_);
+  return r;
+}
+
+bool Loader::take_missing_said() {
+  std::lock_guard lk(mutex_);
+  const bool said = missing_said_;
+  missing_said_ = false;
+  return said;
+}
+
+void Loader::refuse(std::unique_ptr<Device> device) {
+  std::lock_guard lk(mutex_);
+  graveyard_.push_back(std::move(device));
+  want_device_ = true;
+  retry_.refused();
+}
+
+void Loader::lose(std::unique_ptr<Device> device) {
+  {
+    std::lock_guard lk(mutex_);
+    graveyard_.push_back(std::move(device));
+    want_device_ = true;
+    attempted_ = false;
+    retry_.reset();
+    idle_ = false;
+  }
+  wake_loader_.notify_one();
+}
+
+void Loader::stream(std::size_t slot, std::uint64_t gen, std::shared_ptr<const SoundData> data, std::int64_t start,
+                    bool loop) {
+  {
+    std::lock_guard lk(mutex_);
+    Slot& s = slots_[slot];
+    s.gen = gen;
+    s.active = true;
+    s.data = std::move(data);
+    s.start = start;
+    s.loop = loop;
+    s.ready.clear();
+    s.queued = 0;
+    idle_ = false;
+  }
+  wake_loader_.notify_one();
+}
+
+void Loader::end_stream(std::size_t slot) {
+  std::lock_guard lk(mutex_);
+  Slot& s = slots_[slot];
+  s.active = false;
+  s.data.reset();
+  s.ready.clear();
+  s.queued = 0;
+}
+
+std::vector<Chunk> Loader::take_chunks(std::size_t slot, std::uint64_t gen, std::size_t room, std::size_t queued,
+                                       bool room_made) {
+  std::vector<Chunk> fresh;
+  {
+    std::lock_guard lk(mutex_);
+    Slot& s = slots_[slot];
+    while (!s.ready.empty() && fresh.size() < room) {
+      if (s.ready.front().gen == gen) fresh.push_back(std::move(s.ready.front()));
+      s.ready.pop_front();
+    }
+    s.queued = static_cast<int>(queued + fresh.size());
+    if (!fresh.empty() || room_made) idle_ = false;
+  }
+  if (!fresh.empty() || room_made) wake_loader_.notify_one();
+  return fresh;
+}
+
+Loader::Progress Loader::wait(Clock::time_point deadline, const std::vector<bool>& room) {
+  std::unique_lock lk(mutex_);
+  if (loaded_ && attempted_ && !incoming_ && idle_) {
+    for (std::size_t i = 0; i < slots_.size() && i < room.size(); ++i)
+      if (room[i] && !slots_[i].ready.empty()) return Progress::more;
+    return Progress::idle;
+  }
+  if (wake_game_.wait_until(lk, deadline) == std::cv_status::timeout && Clock::now() >= deadline)
+    return Progress::timeout;
+  return Progress::more;
+}
+
+// ---- the loader thread -----------------------------------------------------
+
+void Loader::load_all() {
+  for (int i = 1; i < kSoundCount; ++i) {
+    const SoundInfo& info = sound_info(static_cast<SoundId>(i));
+    const std::string path = dir_ + "/sounds/" + info.name + (info.streamed ? ".ogg" : ".wav");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      log("sound file missing: " + path + " (the sound plays silently)");
+      continue;
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+      bytes = read_file(path);
+    } catch (const std::exception& e) {
+      log(std::string(e.what()) + " (the sound plays silently)");
+      continue;
+    }
+    try {
+      auto d = std::make_shared<SoundData>();
+      d->streamed = info.streamed;
+      if (info.streamed) {
+        auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        const OggStream probe(shared);
+        d->rate = probe.rate();
+        d->frames = probe.frames();
+        d->ogg = std::move(shared);
+      } else {
+        d->pcm = parse_wav(bytes);
+        d->rate = d->pcm.rate;
+        d->frames = d->pcm.frames;
+      }
+      sounds_[static_cast<std::size_t>(i)] = std::move(d);
+    } catch (const std::exception& e) {
+      log("sound file " + path + " is unusable: " + e.what() + " (the sound plays silently)");
+    }
+  }
+}
+
+// One step of a music voice's decoding; false when it has nothing to do.
+bool Loader::service(std::size_t i, std::unique_lock<std::mutex>& lk) {
+  Slot& s = slots_[i];
+  Decoder& d = *decoders_[i];
+  if (!s.active) return false;
+  if (d.gen != s.gen) {
+    const std::uint64_t gen = s.gen;
+    auto data = s.data;
+    const std::int64_t start = s.start;
+    idle_ = false;
+    lk.unlock();
+    if (d.data != data || !d.ogg) {
+      d.ogg.reset();
+      d.data = data;
+      try {
+        if (data && data->ogg) d.ogg = std::make_unique<OggStream>(data->ogg);
+      } catch (const std::exception&) {
+        // Read once already at start-up; a failure now ends the track.
+      }
+    }
+    d.gen = gen;
+    d.next = start;
+    d.done = !d.ogg || !d.ogg->seek(start);
+    lk.lock();
+    if (d.done && s.gen == gen) s.ready.push_back(Chunk{gen, start, 0, true, {}});
+    return true;
+  }
+  if (d.done || static_cast<int>(s.ready.size()) + s.queued >= kQueueChunks) return false;
+  const bool loop = s.loop;
+  const std::uint64_t gen = d.gen;
+  idle_ = false;
+  lk.unlock();
+  Chunk c;
+  c.gen = gen;
+  c.pcm.resize(static_cast<std::size_t>(kChunkFrames) * 2);
+  int n = d.ogg->read(c.pcm.data(), kChunkFrames);
+  if (n == 0 && loop && d.next > 0 && d.ogg->seek(0)) {
+    d.next = 0;  // a chunk never runs across the loop's seam
+    n = d.ogg->read(c.pcm.data(), kChunkFrames);
+  }
+  c.start = d.next;
+  c.frames = n;
+  c.last = n == 0;
+  c.pcm.resize(static_cast<std::size_t>(n) * 2);
+  d.next += n;
+  d.done = c.last;
+  lk.lock();
+  if (s.active && s.gen == gen) s.ready.push_back(std::move(c));
+  return true;
+}
+
+void Loader::run() {
+#ifdef __linux__
+  // Woken by the game thread, the loader must not take the game thread's
+  // CPU there and then (that cost a tempo step 1-2 ms): a batch thread
+  // waits its turn instead of preempting.
+  sched_param batch{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
+  load_all();
+  std::unique_lock lk(mutex_);
+  loaded_ = true;
+  wake_game_.notify_all();
+  while (!quit_) {
+    if (!graveyard_.empty()) {
+      std::unique_ptr<Device> d = std::move(graveyard_.back());
+      graveyard_.pop_back();
+      lk.unlock();
+      d.reset();
+      lk.lock();
+      continue;
+    }
+    if (want_device_ && !incoming_ && retry_.due()) {
+      idle_ = false;
+      lk.unlock();
+      std::string why;
+      std::unique_ptr<Device> d = open_device(options_, sounds_, why);
+      lk.lock();
+      ++attempts_;
+      attempted_ = true;
+      if (d) {
+        incoming_ = std::move(d);
+        want_device_ = false;
+        retry_.succeeded();
+      } else {
+        if (attempts_ == 1) {
+          log(why + "; the game plays on silently until one appears");
+          missing_said_ = true;
+        }
+        retry_.failed();
+      }
+      wake_game_.notify_all();
+      continue;
+    }
+    bool worked = false;
+    for (std::size_t i = 0; i < slots_.size() && !quit_; ++i) worked = service(i, lk) || worked;
+    if (worked) continue;
+    idle_ = true;
+    wake_game_.notify_all();
+    if (want_device_ && !incoming_) wake_loader_.wait_until(lk, retry_.next());
+    else wake_loader_.wait(lk);
+  }
+  lk.unlock();
+  decoders_.clear();
+}
+
+}  // namespace cl::openal
