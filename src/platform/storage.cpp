@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace cl {
 
@@ -29,7 +30,9 @@ bool parse_real(const std::string& s, double& out) {
 IniData parse_ini(const std::string& text) {
   IniData data;
   std::string section;
-  std::istringstream in(text);
+  // Editors may put a UTF-8 byte-order mark in front of the first section.
+  const std::string_view bom = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(bom) ? text.substr(bom.size()) : text);
   std::string line;
   auto trim = [](std::string s) {
     std::size_t b = s.find_first_not_of(" \t\r");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -122,6 +123,89 @@ TEST_F(FileStorageTest, AStaleTemporaryFileDoesNotBreakTheNextWrite) {
   st.write("mydata", "k", 4);
   ASSERT_TRUE(st.close());
   EXPECT_EQ(slurp(dir / "s.ini"), "[mydata]\nk=4\n");
+}
+
+// A settings file that exists but cannot be read is the player's scores and
+// skins, not a fresh install: defaults in memory, a word on stderr once, and
+// no store over it for the rest of the run.
+TEST_F(FileStorageTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;  // makes dir/s.ini unreadable
+    bool needs_non_root;
+  };
+  const Case cases[] = {
+      {"no permission", [](const fs::path& p) {
+         std::ofstream(p) << "[mydata]\nglobal.glintras=40\n";
+         fs::permissions(p, fs::perms::none);
+       }, true},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;  // root reads anything
+    const fs::path file = dir / "s.ini";
+    fs::remove_all(file);
+    c.spoil(file);
+    FileStorage st(dir.string());
+    ::testing::internal::CaptureStderr();
+    st.open("s.ini");
+    EXPECT_EQ(st.read("mydata", "global.glintras", 0), 0) << "the defaults, in memory";
+    st.write("mydata", "global.glintras", 0);
+    EXPECT_FALSE(st.close()) << "nothing is stored over it";
+    st.open("s.ini");  // every later save of the run leaves it too
+    st.write("mydata", "global.glintras", 1);
+    EXPECT_FALSE(st.close());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("s.ini"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s.ini"), log.rfind("s.ini")) << "said once: " << log;
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+    if (fs::is_directory(file)) {
+      EXPECT_TRUE(fs::exists(file / "inside"));
+    } else {
+      EXPECT_EQ(slurp(file), "[mydata]\nglobal.glintras=40\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "s.ini.tmp"));
+  }
+}
+
+// Editors save with a byte-order mark; the section behind it is still found,
+// and a store writes the file without one.
+TEST_F(FileStorageTest, AByteOrderMarkIsSkippedAndNotWritten) {
+  std::ofstream(dir / "s.ini", std::ios::binary) << "\xEF\xBB\xBF[mydata]\nglobal.glintras=40\n";
+  FileStorage st(dir.string());
+  st.open("s.ini");
+  EXPECT_EQ(st.read("mydata", "global.glintras", 0), 40);
+  st.write("mydata", "global.vibrate", 0);
+  ASSERT_TRUE(st.close());
+  EXPECT_EQ(slurp(dir / "s.ini"), "[mydata]\nglobal.glintras=40\nglobal.vibrate=0\n");
+}
+
+// A settings file that is a symbolic link (kept in a synced folder, say) is
+// written through: the link stays, its target gets the new values.
+TEST_F(FileStorageTest, ALinkIsWrittenThroughToItsTarget) {
+  fs::create_directories(dir / "elsewhere");
+  std::ofstream(dir / "elsewhere" / "real.ini") << "[mydata]\nglobal.glintras=40\n";
+  fs::create_symlink("elsewhere/real.ini", dir / "s.ini");
+  FileStorage st(dir.string());
+  st.open("s.ini");
+  EXPECT_EQ(st.read("mydata", "global.glintras", 0), 40);
+  st.write("mydata", "global.glintras", 41);
+  ASSERT_TRUE(st.close());
+  EXPECT_TRUE(fs::is_symlink(dir / "s.ini"));
+  EXPECT_EQ(slurp(dir / "elsewhere" / "real.ini"), "[mydata]\nglobal.glintras=41\n");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / "real.ini.tmp"));
+}
+
+// A temporary file left by a store that a crash cut short goes at the next
+// start, even when the run never saves.
+TEST_F(FileStorageTest, AStaleTemporaryFileIsRemovedOnTheFirstOpen) {
+  std::ofstream(dir / "s.ini.tmp") << "half-written";
+  std::ofstream(dir / "s.ini") << "[mydata]\nk=1\n";
+  FileStorage st(dir.string());
+  st.open("s.ini");
+  EXPECT_FALSE(fs::exists(dir / "s.ini.tmp"));
+  EXPECT_EQ(st.read("mydata", "k", 0), 1);
 }
 
 TEST(Script, ParsesEveryEventAndExpandsTapsAndKeys) {

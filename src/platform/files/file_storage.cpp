@@ -1,6 +1,8 @@
 #include "platform/files/file_storage.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,17 +66,76 @@ bool store_atomically(const std::filesystem::path& target, const std::string& te
 #endif
 }
 
+// The file a path stands for: the path itself, or, through any chain of
+// symbolic links, the file the last one names (which need not exist yet).
+std::filesystem::path through_links(std::filesystem::path p) {
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(p, ec); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p;
+}
+
+enum class Read { ok, missing, unreadable };
+
+// Reads a whole file. Missing means there is nothing at the path (a fresh
+// install); anything else that stops the read makes it unreadable.
+Read read_file(const std::filesystem::path& p, std::string& text, std::string& why) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(p, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return Read::missing;
+  if (ec) {
+    why = ec.message();
+    return Read::unreadable;
+  }
+  if (st.type() != std::filesystem::file_type::regular) {
+    why = "not a regular file";
+    return Read::unreadable;
+  }
+  std::ifstream f(p, std::ios::binary);
+  if (!f) {
+    why = std::strerror(errno);
+    return Read::unreadable;
+  }
+  std::ostringstream out;
+  out << f.rdbuf();
+  if (f.bad() || (!out && f.peek() != std::char_traits<char>::eof())) {
+    why = "a read failed";
+    return Read::unreadable;
+  }
+  text = out.str();
+  return Read::ok;
+}
+
 }  // namespace
 
 void FileStorage::open(const std::string& file) {
   file_ = file;
   data_.clear();
   dirty_ = false;
-  std::ifstream f(std::filesystem::path(folder_) / file, std::ios::binary);
-  if (!f) return;
-  std::ostringstream text;
-  text << f.rdbuf();
-  data_ = parse_ini(text.str());
+  const std::filesystem::path path = through_links(std::filesystem::path(folder_) / file);
+  if (opened_.insert(file).second) {
+    std::error_code ec;  // a temporary file of a store cut short by a crash
+    std::filesystem::remove(path.string() + ".tmp", ec);
+  }
+  if (unreadable_.count(file)) return;
+  std::string text, why;
+  switch (read_file(path, text, why)) {
+    case Read::ok:
+      data_ = parse_ini(text);
+      break;
+    case Read::missing:
+      break;
+    case Read::unreadable:
+      unreadable_.insert(file);
+      std::fprintf(stderr,
+                   "chromalane: %s cannot be read (%s); the game goes on with the default settings and leaves "
+                   "the file as it is\n",
+                   path.string().c_str(), why.c_str());
+      break;
+  }
 }
 
 double FileStorage::read(const std::string& section, const std::string& key, double fallback) {
@@ -89,7 +150,8 @@ void FileStorage::write(const std::string& section, const std::string& key, doub
 bool FileStorage::close() {
   if (!dirty_) return true;
   dirty_ = false;
-  return store_atomically(std::filesystem::path(folder_) / file_, format_ini(data_));
+  if (unreadable_.count(file_)) return false;  // never over a file we could not read
+  return store_atomically(through_links(std::filesystem::path(folder_) / file_), format_ini(data_));
 }
 
 }  // namespace cl
