@@ -3,6 +3,8 @@
 #include <bitset>
 #include <cstdio>
 
+#include "core/settings.hpp"
+
 namespace cl {
 
 Game::Game(KindRegistry registry, Audio& a, Storage& s, System& sys, const std::string& config_folder)
@@ -65,10 +67,22 @@ void Game::start(bool with_intro) {
   world.run_room_change();
 }
 
+Game::~Game() {
+  // Only a game that has read its settings has glintras worth keeping.
+  if (world.exists(id(Kind::controllers))) keep_glintras(*this);
+}
+
 void Game::tick() {
   world.frame(draw);
   audio.update(1.0 / room_speed);
-  if (world.quit_requested()) system.quit();
+  // Told it is going to the background, the game may not come back.
+  const bool suspended = input.suspended();
+  if (suspended && !was_suspended_ && world.exists(id(Kind::controllers))) keep_glintras(*this);
+  was_suspended_ = suspended;
+  if (world.quit_requested()) {
+    keep_glintras(*this);
+    system.quit();
+  }
 }
 
 }  // namespace cl

@@ -40,6 +40,8 @@ class Game {
   // the platform code); left empty, the configuration keeps its defaults.
   Game(KindRegistry registry, Audio& audio, Storage& storage, System& system,
        const std::string& config_folder = {});
+  // Keeps the glintras on the way out (see keep_glintras).
+  ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
@@ -55,6 +57,8 @@ class Game {
   // Creations of a kind that is not registered are reported on stderr, once
   // per kind; on in debug builds.
   bool report_unregistered = kDebugBuild;
+  // The glintras as the settings file last had them (read or written).
+  double stored_glintras = 0;
 
   // Enters the first room: the intro, or straight into the menu room.
   void start(bool with_intro);
@@ -75,6 +79,9 @@ class Game {
 
   void goto_menu_room();
   void goto_intro_room();
+
+ private:
+  bool was_suspended_ = false;
 };
 
 inline Game& game_of(const Instance& i) { return *static_cast<Game*>(i.world().owner); }

@@ -1,6 +1,7 @@
 #include "core/settings.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "core/game.hpp"
 
@@ -35,6 +36,7 @@ void load_settings(Game& g) {
   for (int k = 2; k <= 13; ++k) s.sbuy(k) = rd(("sbuy" + std::to_string(k)).c_str(), 0);
   s.scr_num = rd("scr_num", 0);
   f.close();
+  g.stored_glintras = s.glintras;
 }
 
 void save_settings(Game& g) {
@@ -57,12 +59,18 @@ void save_settings(Game& g) {
   for (int k = 1; k <= 13; ++k) wr(("sbuy" + std::to_string(k)).c_str(), s.sbuy(k));
   // A failed store is not reported: the game goes on with the values in memory.
   f.close();
+  g.stored_glintras = s.glintras;
 }
 
 void save_setting(Game& g, const char* field, double value) {
   g.storage.open(kSettingsFile);
   g.storage.write(kSettingsSection, key_of(field), value);
   g.storage.close();
+  if (std::string_view(field) == "glintras") g.stored_glintras = value;
+}
+
+void keep_glintras(Game& g) {
+  if (g.state.glintras != g.stored_glintras) save_setting(g, "glintras", g.state.glintras);
 }
 
 }  // namespace cl

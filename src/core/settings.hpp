@@ -15,5 +15,9 @@ void load_settings(Game& g);
 void save_settings(Game& g);
 // Writes one key at once.
 void save_setting(Game& g, const char* field, double value);
+// Writes the glintras alone when they changed since the file last had them:
+// run when the game quits by any path or goes to the background, so that
+// glintras paid by a tally before its continue are not lost.
+void keep_glintras(Game& g);
 
 }  // namespace cl

@@ -2,6 +2,8 @@
 // a round trip through a restart.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "control/probes.hpp"
@@ -122,6 +124,69 @@ TEST(SaveSetting, WritesOneKeyAtOnce) {
   EXPECT_EQ(*h.file_value("scr_num"), "2");
   EXPECT_EQ(*h.file_value("glintras"), "3");
   EXPECT_EQ(h.file_value("gamescore"), nullptr);
+}
+
+// ---- glintras kept on the way out ------------------------------------------------------
+
+// A game in the menu with glintras paid (as a tally pays them) and not saved.
+struct Paid {
+  std::unique_ptr<ProbedGame> h = std::make_unique<ProbedGame>();
+  Paid() {
+    h->set_file("glintras", "7");
+    h->set_file("gamescore", "30");
+    h->start();
+    h->run(40);
+    h->s().glintras += 3;
+    h->s().gamescore = 990;  // a last score that only a full save would write
+  }
+  const std::string* file(const char* key) { return h->file_value(key); }
+};
+
+TEST(KeepGlintras, WrittenAloneWhenTheGameQuitsOrGoesToTheBackground) {
+  struct Case {
+    const char* how;
+    std::function<void(Paid&)> leave;
+  };
+  const Case cases[] = {
+      {"the window is closed (the game ends)",
+       [](Paid& p) { p.h->game.reset(); }},
+      {"the application goes to the background",
+       [](Paid& p) {
+         p.h->in().set_suspended(true);
+         p.h->tick();
+       }},
+      {"the game quits after its fade",
+       [](Paid& p) {
+         p.h->w().quit();
+         p.h->tick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Paid p;
+    const int stores = p.h->storage.stores;
+    c.leave(p);
+    const MemoryStorage& st = p.h->storage;
+    EXPECT_EQ(st.stores, stores + 1) << "one single-key write";
+    const auto& keys = st.files.at("settings.ini").at("mydata");
+    EXPECT_EQ(keys.at("global.glintras"), "10");
+    EXPECT_EQ(keys.at("global.gamescore"), "30") << "nothing else is saved";
+  }
+}
+
+TEST(KeepGlintras, NothingIsWrittenWhenTheyDidNotChange) {
+  ProbedGame h;
+  h.set_file("glintras", "7");
+  h.start();
+  h.run(40);
+  h.s().glintras += 2;
+  save_settings(h.g());  // the tally's continue saves them
+  const int stores = h.storage.stores;
+  h.in().set_suspended(true);
+  h.tick();
+  h.w().quit();
+  h.tick();
+  EXPECT_EQ(h.storage.stores, stores);
 }
 
 }  // namespace
