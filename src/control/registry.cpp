@@ -15,6 +15,7 @@
 #include "screens/menu_buttons.hpp"
 #include "screens/menu_title.hpp"
 #include "screens/pause_button.hpp"
+#include "screens/store.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {
