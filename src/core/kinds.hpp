@@ -32,7 +32,7 @@ namespace cl {
   B(showtext, Caption)                                                          \
   B(button_buy, ButtonBuy) B(button_close, ButtonClose)                        \
   B(button_arrow_left, ButtonArrowLeft) B(button_arrow_right, ButtonArrowRight) \
-  P(intro_new) P(scrnflash_intro)
+  B(intro_new, IntroNew) B(scrnflash_intro, ScrnflashIntro)
 
 // X(name, ...) for every kind, built or not, in the table's order.
 #define CL_KINDS(X) CL_KIND_TABLE(X, X)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game in a real window: it opens at 540 x 960 on the menu room,
-# which fades in from black, and Esc in the menu fades out and quits cleanly.
+# The real game in a real window: it opens at 540 x 960 on the studio splash,
+# which hands over to the menu room, which fades in from black, and Esc in the menu fades out and quits cleanly.
 # Without its assets it says which file is missing and ends with status 1. On
 # a smaller screen the window is smaller, so that all of it shows.
 set -euo pipefail

@@ -154,12 +154,13 @@ Glow neon_glow(double strength) {
   return g;
 }
 
-// The night behind the splash: a violet glow that fades into the black room.
+// The night behind the splash: a violet glow that fades out well inside the
+// frame, so no edge of the image shows on the room.
 void backdrop(cairo_t* cr) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(kC, kC * 0.9, 0, kC, kC * 0.9, kC);
-  cairo_pattern_add_color_stop_rgba(p, 0.0, 0.17, 0.04, 0.32, 0.9);
-  cairo_pattern_add_color_stop_rgba(p, 0.6, 0.05, 0.01, 0.13, 0.6);
-  cairo_pattern_add_color_stop_rgba(p, 1.0, 0.05, 0.01, 0.13, 0.0);
+  cairo_pattern_t* p = cairo_pattern_create_radial(kC, kC * 0.9, 0, kC, kC * 0.9, kC * 0.95);
+  cairo_pattern_add_color_stop_rgba(p, 0.0, 0.17, 0.04, 0.32, 0.85);
+  cairo_pattern_add_color_stop_rgba(p, 0.5, 0.17, 0.04, 0.32, 0.35);
+  cairo_pattern_add_color_stop_rgba(p, 1.0, 0.17, 0.04, 0.32, 0.0);
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
   cairo_paint(cr);
