@@ -3,6 +3,9 @@
 // hold, saving, and the carousel's fresh start after a game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/runtime/real.hpp"
 #include "screens/menu_game.hpp"
 #include "screens/store.hpp"
+#include "support/run_sim.hpp"
 
 namespace cl::test {
 namespace {
@@ -294,6 +298,36 @@ TEST(Store, AGameTearsTheStoreDownAndTheCarouselStartsAfreshAfterIt) {
   h.open_store();
   EXPECT_EQ(h.carousel(), (std::vector<double>{13, 1, 2}));
   EXPECT_EQ(h.s().skin, 1);
+}
+
+}  // namespace
+}  // namespace cl::test
+
+namespace cl::test {
+namespace {
+
+// The runner with a tap script: the counter opens the store, the right arrow
+// turns it to skin 2 and the buy button buys it, into the settings file.
+TEST(StoreRunner, ATapScriptOpensTurnsAndBuys) {
+  const std::string dir = testing::TempDir() + "store_runner";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/settings.ini") << "[mydata]\nglobal.glintras=5\n";
+  const std::string script = dir + "/taps.txt";
+  std::ofstream(script) << "60 tap 684 72\n200 tap 940 1500\n210 tap 540 1420\n";
+  const SimRun run = sim({"--frames", "220", "--input", script, "--settings", dir, "--state", "199", "--state", "220"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto before = state_at(run.out, "199");
+  EXPECT_EQ(before["count.button_buy"], "1");
+  EXPECT_EQ(before["skin"], "1");
+  auto after = state_at(run.out, "220");
+  EXPECT_EQ(after["skin"], "2");
+  EXPECT_EQ(after["sbuy2"], "1");
+  EXPECT_EQ(after["glintras"], "2");
+  std::ifstream in(dir + "/settings.ini");
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(file.find("global.sbuy2=1"), std::string::npos) << file;
+  EXPECT_NE(file.find("global.glintras=2"), std::string::npos) << file;
 }
 
 }  // namespace
