@@ -6,10 +6,10 @@
 
 #include "core/settings.hpp"
 #include "effects/particles.hpp"
-#include "effects/shake.hpp"
 #include "gameplay/skin.hpp"
 #include "platform/runtime/real.hpp"
 #include "platform/storage.hpp"
+#include "screens/menu_buttons.hpp"
 #include "screens/menu_title.hpp"
 #include "text/language.hpp"
 
@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kArrowReach = 400;  // the arrows' distance from the page's centre
 constexpr int kBuzz = 250;           // ms, the store's controls when pressed
-constexpr int kCelebrationBuzz = 150;
-constexpr double kCelebrationShake = 7;
 constexpr int kCelebrationDebris = 30;
 constexpr double kCelebrationDebrisScale = 0.3;
 constexpr double kPriceDx = 55, kPriceDy = 192, kGemDy = 149, kGemScale = 2.0 / 3.0;
@@ -131,17 +129,7 @@ void ButtonBuy::follow_centre() {
 }
 
 void ButtonBuy::on_step() {
-  const GameState& s = st();
-  if (req(s.play, 0)) {
-    tween_step(*this);
-    if (rlt(alpha, 1)) alpha += 0.04;
-  } else if (req(s.play, 1)) {
-    alpha -= 0.03;
-    if (rlt(alpha, 0)) {
-      destroy();
-      return;
-    }
-  }
+  if (!step_large_button(*this)) return;
   if (const Instance* p = world().first(id(Kind::button_start))) {
     x = p->x + W;
     y = p->y;
@@ -195,11 +183,7 @@ void ButtonBuy::on_pointer_release(int) {
 
 void ButtonBuy::celebrate() {
   Game& g = game();
-  g.audio.set_sound_pitch(snd_explosion, g.random.range(0.75, 1.25));
-  if (!g.audio.is_playing(snd_explosion))
-    for (int i = 0; i < 3; ++i) g.audio.play(snd_explosion, 0, false);
-  g.vibrate_if_on(kCelebrationBuzz);
-  start_shake(g, x, y, kCelebrationShake);
+  button_bang(g, x, y);
   // Each piece is dressed on its own, so the random mode mixes the images.
   const int before = g.world.count(id(Kind::debris));
   spawn_debris(g, x, y, kCelebrationDebris, st().colour, depth, spr_debris, kCelebrationDebrisScale);

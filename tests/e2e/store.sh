@@ -31,15 +31,7 @@ grep -q '^global.sbuy2=1' "$E2E_TMP/settings.ini" ||
   { cp "$E2E_TMP/store.png" /tmp/chromalane-e2e-store.png
     e2e_fail "skin 2 not bought (screen in /tmp/chromalane-e2e-store.png): $(cat "$E2E_TMP/settings.ini")"; }
 
-e2e_key Escape
-for _ in $(seq 50); do
-  kill -0 "$E2E_GAME" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not quit after Esc"; fi
-wait "$E2E_GAME" && status=0 || status=$?
-E2E_GAME=
-[ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status"; }
+e2e_quit_with_esc
 settings="$E2E_TMP/settings.ini"
 grep -q '^global.sbuy2=1' "$settings" || e2e_fail "the purchase is not in settings.ini: $(cat "$settings")"
 grep -q '^global.glintras=4' "$settings" || e2e_fail "the price was not paid: $(cat "$settings")"

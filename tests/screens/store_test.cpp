@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,57 @@ TEST(Store, TooFewGlintrasSoundTheErrorAtMostOnceInSixtyFrames) {
   EXPECT_EQ(h.plays(snd_explosion, from), 0);
   EXPECT_EQ(h.s().glintras, 2);
   EXPECT_EQ(h.s().sbuy2, 0);
+}
+
+TEST(Store, EveryPressSavesAndBuzzes) {
+  const struct {
+    const char* what;
+    Kind kind;
+    std::vector<int> buzz;  // ms
+  } presses[] = {
+      {"right arrow", Kind::button_arrow_right, {250}},
+      {"left arrow", Kind::button_arrow_left, {250}},
+      {"buy, on an owned skin", Kind::button_buy, {150}},
+      {"close", Kind::button_close, {250}},
+      {"counter", Kind::button_currency, {250}},
+  };
+  for (bool vibrate : {true, false}) {
+    StoreGame h;
+    if (!vibrate) h.set_file("vibrate", "0");
+    h.to_menu();
+    h.open_store();
+    for (const auto& p : presses) {
+      SCOPED_TRACE(std::string(p.what) + (vibrate ? "" : ", vibration off"));
+      const int stores = h.storage.stores;
+      h.system.vibrations.clear();
+      h.tap_on(*h.w().first(id(p.kind)));
+      EXPECT_EQ(h.storage.stores, stores + 1);
+      EXPECT_EQ(h.system.vibrations, vibrate ? p.buzz : std::vector<int>{});
+    }
+  }
+}
+
+TEST(Store, TheCelebrationDebrisWearsTheChosenSkin) {
+  StoreGame h;
+  for (int k = 2; k <= 13; ++k) h.set_file("sbuy" + std::to_string(k), "1");
+  h.to_menu();
+  h.open_store();
+  h.turn(Kind::button_arrow_right, 4);  // skin 5, owned
+  h.press_buy();
+  int pieces = 0;
+  h.w().each(id(Kind::debris), [&](Instance& d) {
+    ++pieces;
+    EXPECT_EQ(d.sprite, spr_enemy5);
+    EXPECT_EQ(d.xscale, 0.3);
+    EXPECT_EQ(d.depth, h.buy()->depth);
+  });
+  EXPECT_EQ(pieces, 30);
+  h.run(60);  // the debris is gone
+  h.turn(Kind::button_arrow_left, 5);  // the random mode, unlocked
+  h.press_buy();
+  std::set<SpriteId> images;
+  h.w().each(id(Kind::debris), [&](Instance& d) { images.insert(d.sprite); });
+  EXPECT_GT(images.size(), 3u);  // each piece its own random skin
 }
 
 TEST(Store, HoverBumpsTheBuyButton) {

@@ -190,6 +190,21 @@ e2e_wait_menu() {
   e2e_fail "the menu did not follow the splash within 30 s"
 }
 
+# Presses Esc in the menu and expects the game to fade out and end with
+# status 0 within 5 s.
+e2e_quit_with_esc() {
+  local status
+  e2e_key Escape
+  for _ in $(seq 50); do
+    kill -0 "$E2E_GAME" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not quit after Esc"; fi
+  wait "$E2E_GAME" && status=0 || status=$?
+  E2E_GAME=
+  [ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status"; }
+}
+
 # The start every check shares: strict mode is the caller's; this takes the
 # game's path, sets up the cleanup and a scratch folder (E2E_TMP), starts a
 # private X server and the game on it, waits for the game's window and then
