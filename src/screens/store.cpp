@@ -79,13 +79,12 @@ void ButtonCurrency::on_pointer_release(int) {
   const Instance* start = w.first(id(Kind::button_start));
   if (!start || !req(st().play, 0)) return;
   g.vibrate_if_on(kBuzz);
-  const double xp = start->x, yp = start->y;
+  const double yp = start->y;
   g.create_if_missing(Kind::button_arrow_right, 2 * W - 250, yp, 1);
   g.create_if_missing(Kind::button_arrow_left, W + 250, yp, 1);
   g.create_if_missing(Kind::button_close, 1.5 * W, yp + ButtonClose::kDrop, 1);
   if (auto* b = dynamic_cast<ButtonBuy*>(g.create_if_missing(Kind::button_buy, 1.5 * W, yp, 1)))
     b->move = tween_phase::grow;
-  (void)xp;
   switch_page(g);
   save_settings(g);
 }
