@@ -112,7 +112,7 @@ TEST(Store, OneTurnEachWay) {
     h.to_menu();
     h.open_store();
     h.turn(Kind::button_arrow_right);
-    h.tick();
+    // Already on the frame of the turn, the caption and price name skin 2.
     EXPECT_EQ(h.carousel(), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(h.s().skin, 2);
     EXPECT_TRUE(h.shows("Buy"));
@@ -310,6 +310,24 @@ TEST(Store, TheCelebrationDebrisWearsTheChosenSkin) {
   std::set<SpriteId> images;
   h.w().each(id(Kind::debris), [&](Instance& d) { images.insert(d.sprite); });
   EXPECT_GT(images.size(), 3u);  // each piece its own random skin
+}
+
+// The counter opens nothing once PLAY was pressed: a store opened then would
+// slide the title away for the whole game.
+TEST(Store, TheCounterOpensNothingOncePlayIsPressed) {
+  for (int wait : {5, 60}) {  // the play button fading out; gone
+    SCOPED_TRACE(wait);
+    StoreGame h;
+    h.to_menu();
+    h.run(30);
+    h.tap_on(*h.w().first(id(Kind::button_start)));
+    h.run(wait);
+    h.tap(684, 72);
+    h.run(5);
+    EXPECT_FALSE(h.w().exists(id(Kind::button_buy)));
+    EXPECT_FALSE(h.w().exists(id(Kind::button_close)));
+    EXPECT_EQ(h.control(Kind::title)->move, 0);
+  }
 }
 
 TEST(Store, HoverBumpsTheBuyButton) {
