@@ -65,14 +65,23 @@ inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
   X(spr_button_quit, 72, 72, 1, 36, 36, 2, 2, 70, 70, 0.0)                \
   X(spr_button_pause, 128, 128, 2, 64, 152, 5, 5, 123, 123, 0.0)          \
   X(spr_debris, 16, 16, 1, 8, 8, 0, 0, 16, 16, 0.0)                       \
-  X(spr_glintra, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)
+  X(spr_glintra, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                   \
+  X(spr_button_currency, 72, 72, 1, 36, 36, 2, 2, 70, 70, 0.0)            \
+  X(spr_button_arrow, 128, 128, 1, 64, 64, 8, 8, 120, 120, 0.0)           \
+  X(spr_button_close, 128, 128, 1, 64, 64, 8, 8, 120, 120, 0.0)           \
+  X(spr_button_buy, 480, 160, 1, 240, 160, 16, 38, 464, 122, 0.0)        \
+  X(spr_currency, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                   \
+  X(spr_skin13, 192, 192, 1, 96, 96, 0, 0, 192, 192, 0.0)                 \
+  X(spr_intro, 720, 720, 17, 360, 360, 0, 0, 720, 720, 1.0)               \
+  X(spr_intro_logo, 720, 720, 2, 360, 360, 0, 0, 720, 720, 0.0)
 
 // Sprites whose mask is the ellipse inscribed in its box, for round controls
 // whose box corners are empty. Point queries test the ellipse; contacts, which
 // no round control takes part in, still test the box.
 #define CL_ROUND_MASKS(X)                                                          \
   X(spr_button_circle) X(spr_button_pause) X(spr_button_music) X(spr_button_sound)  \
-  X(spr_button_vibration) X(spr_button_colourblind) X(spr_button_rate) X(spr_button_quit)
+  X(spr_button_vibration) X(spr_button_colourblind) X(spr_button_rate) X(spr_button_quit)  \
+  X(spr_button_arrow) X(spr_button_close)
 
 enum SpriteId : std::uint16_t {
   spr_none = 0,

@@ -12,9 +12,11 @@
 #include "gameplay/frame.hpp"
 #include "gameplay/shooting.hpp"
 #include "gameplay/spawner.hpp"
+#include "screens/intro.hpp"
 #include "screens/menu_buttons.hpp"
 #include "screens/menu_title.hpp"
 #include "screens/pause_button.hpp"
+#include "screens/store.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {

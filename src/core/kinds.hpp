@@ -28,10 +28,11 @@ namespace cl {
   B(button_vibration_small, ButtonVibrationSmall)                               \
   B(button_colourblind_small, ButtonColourblindSmall)                           \
   B(button_rate_small, ButtonRateSmall) B(button_quit_small, ButtonQuitSmall)   \
-  P(button_currency) B(button_pause_small, ButtonPauseSmall)                    \
+  B(button_currency, ButtonCurrency) B(button_pause_small, ButtonPauseSmall)                    \
   B(showtext, Caption)                                                          \
-  P(button_buy) P(button_close) P(button_arrow_left) P(button_arrow_right)      \
-  P(intro_new) P(scrnflash_intro)
+  B(button_buy, ButtonBuy) B(button_close, ButtonClose)                        \
+  B(button_arrow_left, ButtonArrowLeft) B(button_arrow_right, ButtonArrowRight) \
+  B(intro_new, IntroNew) B(scrnflash_intro, ScrnflashIntro)
 
 // X(name, ...) for every kind, built or not, in the table's order.
 #define CL_KINDS(X) CL_KIND_TABLE(X, X)

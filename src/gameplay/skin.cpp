@@ -30,6 +30,8 @@ int colour_frame(Colour c) {
   return -1;
 }
 
+SpriteId skin_image(int n) { return n >= 1 && n <= 12 ? kEnemyImages[n - 1] : spr_enemy1; }
+
 void skin(Instance& caller) {
   Game& g = game_of(caller);
   const GameState& s = g.state;

@@ -13,6 +13,9 @@ inline constexpr Colour kPlayColours[3] = {c_red, c_green, c_blue};
 // blue 2); -1 for any other colour.
 int colour_frame(Colour c);
 
+// The block image of skin n (1 to 12); the first image for any other n.
+SpriteId skin_image(int n);
+
 // Sets the caller's image from the chosen skin and the ownership flags:
 // skin k (1..12) when owned; a fresh random one of the twelve for an owned
 // skin 13; otherwise the first image.

@@ -11,6 +11,8 @@ namespace cl {
 
 void print_state(const Game& g, long long frame) {
   std::string out = "frame=" + std::to_string(frame) + "\n";
+  // The room the frame ended in: a room change is the last phase of a frame.
+  out += "room=" + g.world.room().name + "\n";
   g.state.each_number([&](const char* name, double v) {
     out += name;
     out += '=';

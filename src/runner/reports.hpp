@@ -8,8 +8,9 @@
 
 namespace cl {
 
-// Prints the frame number, every number of the shared state and the count of
-// every kind that has instances, one "name=value" a line, to stdout.
+// Prints the frame number, the room the frame ended in, every number of the
+// shared state and the count of every kind that has instances, one
+// "name=value" a line, to stdout.
 void print_state(const Game& g, long long frame);
 // Writes interleaved stereo samples in [-1, 1] as a 16-bit PCM WAV file.
 bool write_wav(const std::string& path, const std::vector<float>& samples, int rate);

@@ -38,18 +38,31 @@ void ButtonStart::on_create() {
   language(game(), *this);
 }
 
-void ButtonStart::on_step() {
-  const GameState& s = st();
-  if (req(s.play, 0)) tween_step(*this);
+bool step_large_button(ControlBase& c) {
+  const GameState& s = game_of(c).state;
+  if (req(s.play, 0)) tween_step(c);
   if (req(s.play, 0)) {
-    if (rlt(alpha, 1)) alpha += 0.04;
+    if (rlt(c.alpha, 1)) c.alpha += 0.04;
   } else if (req(s.play, 1)) {
-    alpha -= 0.03;
-    if (rlt(alpha, 0)) {
-      destroy();
-      return;
+    c.alpha -= 0.03;
+    if (rlt(c.alpha, 0)) {
+      c.destroy();
+      return false;
     }
   }
+  return true;
+}
+
+void button_bang(Game& g, double x, double y) {
+  g.audio.set_sound_pitch(snd_explosion, g.random.range(0.75, 1.25));
+  if (!g.audio.is_playing(snd_explosion))
+    for (int i = 0; i < 3; ++i) g.audio.play(snd_explosion, 0, false);
+  g.vibrate_if_on(150);
+  start_shake(g, x, y, 7);
+}
+
+void ButtonStart::on_step() {
+  if (!step_large_button(*this)) return;
   if (const Instance* t = world().first(id(Kind::title))) x = t->x;
 }
 
@@ -59,11 +72,7 @@ void ButtonStart::on_pointer_release(int) {
   // Play on, pause off, and the controller starts the game 90 frames later.
   press_play(g);
   if (!g.world.exists(id(Kind::controllers))) return;
-  g.audio.set_sound_pitch(snd_explosion, g.random.range(0.75, 1.25));
-  if (!g.audio.is_playing(snd_explosion))
-    for (int i = 0; i < 3; ++i) g.audio.play(snd_explosion, 0, false);
-  g.vibrate_if_on(150);
-  start_shake(g, x, y, 7);
+  button_bang(g, x, y);
   spawn_debris(g, x, y, 30, s.colour, depth);
 }
 

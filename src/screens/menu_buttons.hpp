@@ -20,6 +20,16 @@ class ButtonStart : public Control<Kind::button_start> {
   void on_draw(DrawList& out) override;
 };
 
+// The frame of a large text button (play, buy): while play is 0 its pop-in
+// runs and it fades in by 0.04 a frame; while play is 1 it fades out by 0.03
+// and is destroyed below 0. False when it was destroyed.
+bool step_large_button(ControlBase& c);
+
+// The bang of a large button's press: the explosion three times at a random
+// pitch (unless it is playing already), a 150 ms buzz when vibration is on,
+// and a shake of power 7 at (x, y) unless one is running.
+void button_bang(Game& g, double x, double y);
+
 // How a toggle vibrates when it switches a setting on or off.
 enum class Buzz {
   none,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game in a real window: it opens at 540 x 960 on the menu room,
-# which fades in from black, and Esc in the menu fades out and quits cleanly.
+# The real game in a real window: it opens at 540 x 960 on the studio splash,
+# which hands over to the menu room, which fades in from black, and Esc in the menu fades out and quits cleanly.
 # Without its assets it says which file is missing and ends with status 1. On
 # a smaller screen the window is smaller, so that all of it shows.
 set -euo pipefail
@@ -27,15 +27,7 @@ for _ in $(seq 40); do
 done
 [ -n "$menu" ] || e2e_fail "no menu after 20 s: brightest grey $brightest, pixel under the title $sun"
 
-e2e_key Escape
-for _ in $(seq 50); do
-  kill -0 "$E2E_GAME" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not quit after Esc"; fi
-wait "$E2E_GAME" && status=0 || status=$?
-E2E_GAME=
-[ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status"; }
+e2e_quit_with_esc
 [ -f "$E2E_TMP/settings.ini" ] || e2e_fail "Esc did not save the settings"
 # Without its assets folder the game names the missing file on stderr and in
 # a message box, and ends with status 1 once the box is closed.

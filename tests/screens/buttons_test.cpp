@@ -58,6 +58,7 @@ TEST(MenuBuild, DesktopOrderAndPlaces) {
                                   {Kind::button_music_small, 3.25 * 72, 72},
                                   {Kind::button_sound_small, 4.75 * 72, 72},
                                   {Kind::button_vibration_small, 6.25 * 72, 72},
+                                  {Kind::button_currency, 9.5 * 72, 72},
                                   {Kind::button_rate_small, 72, 72},
                                   {Kind::button_colourblind_small, 7.75 * 72, 72},
                                   {Kind::button_quit_small, W - 2 * 72, 72}});
@@ -69,6 +70,7 @@ TEST(MenuBuild, AndroidHasNoQuitControl) {
                                   {Kind::button_music_small, 3.25 * 72, 72},
                                   {Kind::button_sound_small, 4.75 * 72, 72},
                                   {Kind::button_vibration_small, 6.25 * 72, 72},
+                                  {Kind::button_currency, 9.5 * 72, 72},
                                   {Kind::button_rate_small, 72, 72},
                                   {Kind::button_colourblind_small, 7.75 * 72, 72}});
   MenuGame h(Platform::android);

@@ -51,6 +51,7 @@ TEST(HitAreas, MenuControlsAnswerWhereTheyAreDrawn) {
       {"music, just inside the top", 234, 39, Kind::button_music_small},
       {"music, corner of its box", 268, 106, std::nullopt},
       {"colour-blind, corner of its box", 524, 38, std::nullopt},
+      {"glintra counter, on its gem", 680, 66, Kind::button_currency},
       {"quit, middle", 936, 72, Kind::button_quit_small},
       {"quit, corner of its box", 970, 106, std::nullopt},
       // The play button is its caption (x 320 to 763 for the widest language,

@@ -57,3 +57,30 @@ TEST(WindowFit, TheFrameIsGuessedWhereTheWindowManagerReportsNone) {
 
 }  // namespace
 }  // namespace cl::test
+
+namespace cl::test {
+namespace {
+
+// The splash centres the window again, at whatever size it has: on the usable
+// area with its frame, the title bar under the panel, never above the screen.
+TEST(WindowFit, CentringKeepsTheFrameOnTheUsableArea) {
+  const struct {
+    const char* what;
+    ScreenBox usable;
+    WindowFrame frame;
+    int w, h;
+    ScreenBox window;
+  } cases[] = {
+      {"1366x768 under a 32 px panel", {0, 32, 1366, 736}, {30, 1, 1, 1}, 396, 704, {485, 62, 396, 704}},
+      {"a resized window on full HD", {0, 0, 1920, 1040}, {31, 8, 8, 8}, 300, 533, {810, 265, 300, 533}},
+      {"taller than the screen", {0, 0, 1366, 768}, kGuessedFrame, 540, 960, {413, 40, 540, 960}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenBox got = centre_window(c.usable, c.frame, c.w, c.h);
+    EXPECT_EQ(got, c.window) << got.x << "," << got.y;
+  }
+}
+
+}  // namespace
+}  // namespace cl::test

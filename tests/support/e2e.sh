@@ -174,9 +174,41 @@ e2e_pixel_room() {
     awk -F, '{printf "%d,%d,%d\n", $1, $2, $3}'
 }
 
+# Waits out the studio splash the game opens on (about 3.6 s), up to 30 s:
+# until the menu's top row of controls lights up, where the splash is dark.
+# (Skipping it with a held click would also ask for fullscreen on release.)
+e2e_wait_menu() {
+  local top wx wy ww wh
+  wx=$(( E2E_X + E2E_OX )) wy=$(( E2E_Y + E2E_OY + 40 * E2E_SN / E2E_SD ))
+  ww=$(( 1080 * E2E_SN / E2E_SD )) wh=$(( 64 * E2E_SN / E2E_SD ))
+  for _ in $(seq 150); do
+    top=$(import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage -colorspace gray \
+      -format '%[fx:int(255*maxima)]' info: 2>/dev/null) || top=0
+    [ "${top:-0}" -gt 80 ] && return 0
+    sleep 0.2
+  done
+  e2e_fail "the menu did not follow the splash within 30 s"
+}
+
+# Presses Esc in the menu and expects the game to fade out and end with
+# status 0 within 5 s.
+e2e_quit_with_esc() {
+  local status
+  e2e_key Escape
+  for _ in $(seq 50); do
+    kill -0 "$E2E_GAME" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not quit after Esc"; fi
+  wait "$E2E_GAME" && status=0 || status=$?
+  E2E_GAME=
+  [ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status"; }
+}
+
 # The start every check shares: strict mode is the caller's; this takes the
 # game's path, sets up the cleanup and a scratch folder (E2E_TMP), starts a
-# private X server and the game on it, and waits for the game's window.
+# private X server and the game on it, waits for the game's window and then
+# for the menu after the splash.
 e2e_begin() {
   E2E_GAME_PATH=$1
   e2e_trap
@@ -184,4 +216,5 @@ e2e_begin() {
   e2e_start_display
   e2e_start_game "$E2E_GAME_PATH" "$E2E_TMP/log"
   e2e_find_window
+  e2e_wait_menu
 }

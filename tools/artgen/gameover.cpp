@@ -1,4 +1,4 @@
-// Game over: the glintra, the game's currency, as a cut gem with a white
+// Game over and the store: the glintra, the game's currency, as a cut gem with a white
 // glint. The pop-up draws it at 1.5 in the rainbow colour beside the tally's
 // "+1", so it is painted in greys: the facets differ in light only.
 #include <algorithm>
@@ -145,8 +145,26 @@ void paint_glintra(cairo_t* cr, const Frame&) {
   glint(cr, kGirdle[3] - 1, kGirdleY + 6, 3.8, 0.9);
 }
 
+// The price's gem in the store (96 x 96, drawn at 2/3): the same stone, one
+// and a half times as large, so that it matches the pop-up's on screen.
+void paint_currency(cairo_t* cr, const Frame&) {
+  cairo_scale(cr, 1.5, 1.5);
+  paint_glintra(cr, Frame{0, 1, 64, 64});
+}
+
+// The glintra counter of the menu's top row (72 x 72, drawn at 1): the stone
+// filling the upper left of the box, where the count "x N" overlaps its lower
+// right corner like a badge.
+void paint_button_currency(cairo_t* cr, const Frame&) {
+  cairo_translate(cr, -4, -6);
+  cairo_scale(cr, 1.05, 1.05);
+  paint_glintra(cr, Frame{0, 1, 64, 64});
+}
+
 const Art kArt[] = {
     {cl::spr_glintra, paint_glintra},
+    {cl::spr_currency, paint_currency},
+    {cl::spr_button_currency, paint_button_currency},
 };
 
 }  // namespace

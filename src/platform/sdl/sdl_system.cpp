@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/sdl/renderer.hpp"
+#include "platform/sdl/window_fit.hpp"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -256,7 +257,23 @@ void SdlSystem::set_fullscreen(bool on) {
 }
 
 void SdlSystem::centre_window() {
-  if (window_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (!window_) return;
+  // On the desktop's usable area (without panels and docks), the window's
+  // frame included, as the first window was placed: SDL's own centring
+  // centres the inside on the whole display, which on a short screen puts
+  // the title bar under a top panel or off the screen.
+  SDL_Rect area{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  int top = 0, left = 0, bottom = 0, right = 0, w = 0, h = 0;
+  const bool reported = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const ScreenBox box =
+      cl::centre_window({area.x, area.y, area.w, area.h}, frame_or_guess(reported, {top, left, bottom, right}), w, h);
+  SDL_SetWindowPosition(window_, box.x, box.y);
 }
 
 void SdlSystem::set_cursor(int code) {

@@ -18,10 +18,14 @@ ScreenBox fit_window(const ScreenBox& usable, const WindowFrame& frame, int room
   const int by_height = space_h * room_w / room_h;
   const int w = std::max(room_w / 12, std::min({largest_w, space_w, by_height}));
   const int h = w * room_h / room_w;
+  return centre_window(usable, frame, w, h);
+}
+
+ScreenBox centre_window(const ScreenBox& usable, const WindowFrame& frame, int w, int h) {
   // Centre the whole window, frame included; where it is too big, keep its
   // top-left corner on the screen.
-  const int spare_w = std::max(space_w - w, 0);
-  const int spare_h = std::max(space_h - h, 0);
+  const int spare_w = std::max(usable.w - frame.left - frame.right - w, 0);
+  const int spare_h = std::max(usable.h - frame.top - frame.bottom - h, 0);
   return {usable.x + frame.left + spare_w / 2, usable.y + frame.top + spare_h / 2, w, h};
 }
 

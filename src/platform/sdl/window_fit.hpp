@@ -32,4 +32,8 @@ WindowFrame frame_or_guess(bool reported, WindowFrame frame);
 // title bar stays on the screen.
 ScreenBox fit_window(const ScreenBox& usable, const WindowFrame& frame, int room_w, int room_h, int largest_w);
 
+// A window of inside size w x h placed with its frame centred in `usable`;
+// where it is too big, its top-left corner (title bar) stays on the screen.
+ScreenBox centre_window(const ScreenBox& usable, const WindowFrame& frame, int w, int h);
+
 }  // namespace cl
