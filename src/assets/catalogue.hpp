@@ -65,7 +65,8 @@ inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
   X(spr_button_quit, 72, 72, 1, 36, 36, 2, 2, 70, 70, 0.0)                \
   X(spr_button_pause, 128, 128, 2, 64, 152, 5, 5, 123, 123, 0.0)          \
   X(spr_debris, 16, 16, 1, 8, 8, 0, 0, 16, 16, 0.0)                       \
-  X(spr_glintra, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)
+  X(spr_glintra, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                   \
+  X(spr_glitter, 64, 64, 11, 32, 32, 0, 0, 64, 64, 0.125)
 
 // Sprites whose mask is the ellipse inscribed in its box, for round controls
 // whose box corners are empty. Point queries test the ellipse; contacts, which

@@ -3,6 +3,7 @@
 #include "control/controller.hpp"
 #include "core/game.hpp"
 #include "effects/fades.hpp"
+#include "effects/glitter.hpp"
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"
