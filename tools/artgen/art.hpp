@@ -34,5 +34,6 @@ std::span<const Art> playfield_art();  // playfield.cpp: cannon, bullet, side st
 std::span<const Art> effect_art();     // effects.cpp: explosion, debris
 std::span<const Art> gameover_art();   // gameover.cpp: the glintra gem
 std::span<const Art> menu_art();       // menu.cpp: title, tagline, sun, light bar, menu controls
+std::span<const Art> backdrop_art();   // backdrop.cpp: the screen overlay and the background layers
 
 }  // namespace artgen

@@ -156,12 +156,13 @@ struct Renderer::Impl {
     const double left = d.x - (d.xscale < 0 ? info.width - info.xorigin : info.xorigin) * axs + dx;
     const double top = d.y - (d.yscale < 0 ? info.height - info.yorigin : info.yorigin) * ays + dy;
     const double x0 = left - std::ceil(left / tw) * tw;
-    const double y0 = top - std::ceil(top / th) * th;
-    const double cols = std::ceil((room.width - x0) / tw), rows = std::ceil((room.height - y0) / th);
+    const double y0 = d.repeat_y ? top - std::ceil(top / th) * th : top;
+    const double y_end = d.repeat_y ? room.height : std::min<double>(room.height, top + th / 2);
+    const double cols = std::ceil((room.width - x0) / tw), rows = d.repeat_y ? std::ceil((room.height - y0) / th) : 1;
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
     SDL_SetTextureColorMod(t, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
     SDL_SetTextureAlphaMod(t, a);
-    for (double y = y0; y < room.height; y += th)
+    for (double y = y0; y < y_end; y += th)
       for (double x = x0; x < room.width; x += tw) {
         SDL_FRect dst{float(x), float(y), float(tw), float(th)};
         if (exact_w > 0) {
