@@ -219,7 +219,9 @@ struct Renderer::Impl {
 
   void text(const DrawCommand& d, double dx, double dy) {
     if (d.text.empty() || alpha8(d.alpha) == 0) return;
-    Image* t = texts.image(d, images, draws);
+    const double on_target = std::max(std::abs(d.xscale), std::abs(d.yscale)) * scale;
+    int factor = TextCache::size_factor(on_target);
+    Image* t = texts.image(d, factor, images, draws);
     if (!t) return;
     Image& img = *t;
     double ax = 0, ay = 0;
@@ -227,7 +229,7 @@ struct Renderer::Impl {
     else if (d.halign == HAlign::right) ax = img.w;
     if (d.valign == VAlign::middle) ay = img.h / 2.0;
     else if (d.valign == VAlign::bottom) ay = img.h;
-    image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale, d.yscale, d.angle, d.colour, d.alpha);
+    image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale / factor, d.yscale / factor, d.angle, d.colour, d.alpha);
   }
 
   // Whether the list starts with an opaque box over the whole of a software
