@@ -278,6 +278,18 @@ TEST_F(RendererTest, TiledImagesRepeatOverTheWholeRoom) {
   EXPECT_TRUE(near(at(60, 5), kBlue)) << at(60, 5);
 }
 
+TEST_F(RendererTest, ARowOfTilesRepeatsAlongXOnly) {
+  // A background strip: one row of tiles through its place, across the whole
+  // width, and nothing above or below it.
+  list.tiled(spr_glow, 0, 42, 532, 1, 1, c_white, 1, false);  // the row spans y 500 to 563
+  render();
+  EXPECT_TRUE(near(at(15, 510), kRed)) << at(15, 510);
+  EXPECT_TRUE(near(at(1075, 550), kBlue)) << "far end of the row: " << at(1075, 550);
+  EXPECT_TRUE(near(at(15, 490), kBlack)) << "above the row: " << at(15, 490);
+  EXPECT_TRUE(near(at(15, 570), kBlack)) << "below the row: " << at(15, 570);
+  EXPECT_TRUE(near(at(15, 5), kBlack)) << at(15, 5);
+}
+
 TEST_F(RendererTest, TextIsTintedAndAlignedOnItsPoint) {
   struct Case {
     HAlign h;
