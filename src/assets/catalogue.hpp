@@ -67,7 +67,7 @@ inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
   X(spr_debris, 16, 16, 1, 8, 8, 0, 0, 16, 16, 0.0)                       \
   X(spr_glintra, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                   \
   X(spr_glitter, 64, 64, 11, 32, 32, 0, 0, 64, 64, 0.125)                \
-  X(spr_shader, 1, 4, 1, 0, 0, 0, 0, 1, 4, 0.0)                          \
+  X(spr_shader, 1, 64, 1, 0, 0, 0, 0, 1, 64, 0.0)                        \
   X(spr_backgrounds_1, 540, 340, 1, 0, 0, 0, 0, 540, 340, 0.0)           \
   X(spr_backgrounds_2, 540, 60, 1, 0, 0, 0, 0, 540, 60, 0.0)             \
   X(spr_backgrounds_3, 540, 80, 1, 0, 0, 0, 0, 540, 80, 0.0)             \

@@ -87,13 +87,14 @@ void ridge_line(cairo_t* cr, int w, double base, const std::vector<Harmonic>& hs
   for (int x = 2; x <= w; x += 2) cairo_line_to(cr, x, ridge(x, w, base, hs));
 }
 
-// ---- the overlay (1 x 4, stretched to the room's width and 3 times down) -----
+// ---- the overlay (1 x 64, stretched to the room's width and 3 times down) ----
 // A dark scan line, its soft edge, a gap and a faint light line: at the
 // overlay's low opacity it reads as the finish of a CRT, never as a veil.
-void paint_shader(cairo_t* cr, const Frame&) {
+void paint_shader(cairo_t* cr, const Frame& f) {
   const double rows[4][2] = {{0.0, 0.6}, {0.0, 0.25}, {0.0, 0.0}, {1.0, 0.25}};
-  for (int y = 0; y < 4; ++y) {
-    grey(cr, rows[y][0], rows[y][1]);
+  // The 4-pixel pattern, repeated down the image (fewer, taller tiles to draw).
+  for (int y = 0; y < f.height; ++y) {
+    grey(cr, rows[y % 4][0], rows[y % 4][1]);
     cairo_rectangle(cr, 0, y, 1, 1);
     cairo_fill(cr);
   }

@@ -48,6 +48,17 @@ struct Renderer::Impl {
   SpriteStore sprites;
   TextCache texts;
   std::array<Image, kDiscSizes.size()> discs{};
+  // Tiled images drawn in white at a steady opacity (the overlay), with that
+  // opacity baked into their pixels: SDL's software blending of a texture at
+  // a modulated opacity is several times slower than of a plain one, and the
+  // overlay covers the whole screen every frame.
+  struct Baked {
+    SpriteId sprite;
+    int frame;
+    std::uint8_t alpha;
+    Image image;
+  };
+  std::vector<Baked> baked;
   std::uint64_t draws = 0;
   float scale = 1;  // target pixels per room pixel in this draw
 
@@ -55,6 +66,7 @@ struct Renderer::Impl {
 
   ~Impl() {
     for (Image& d : discs) d.destroy();
+    for (Baked& b : baked) b.image.destroy();
   }
 
   void load(const std::string& asset_dir) {
@@ -137,10 +149,27 @@ struct Renderer::Impl {
           d.angle, d.colour, d.alpha);
   }
 
+  Image* baked_copy(Image* img, SpriteId s, int frame, std::uint8_t a) {
+    for (Baked& b : baked)
+      if (b.sprite == s && b.frame == frame && b.alpha == a) return b.image.levels ? &b.image : img;
+    if (baked.size() >= 8 || img->pixels.rgba.empty()) return img;
+    Pixels px = img->pixels;
+    for (std::size_t i = 3; i < px.rgba.size(); i += 4) px.rgba[i] = std::uint8_t((px.rgba[i] * a + 127) / 255);
+    baked.push_back({s, frame, a, images.make(std::move(px), img->smooth)});
+    return baked.back().image.levels ? &baked.back().image : img;
+  }
+
   void tiled(const DrawCommand& d, double dx, double dy) {
     Image* img = sprites.frame(d.sprite, d.frame);
-    const std::uint8_t a = alpha8(d.alpha);
+    std::uint8_t a = alpha8(d.alpha);
     if (!img || a == 0) return;
+    if (images.software() && a < 255 && d.colour == c_white) {
+      Image* b = baked_copy(img, d.sprite, int(d.frame), a);
+      if (b != img) {
+        img = b;
+        a = 255;
+      }
+    }
     const SpriteInfo& info = sprite_info(d.sprite);
     const double axs = std::abs(d.xscale), ays = std::abs(d.yscale);
     int flip = SDL_FLIP_NONE;
