@@ -152,50 +152,49 @@ void paint_sun_glow(cairo_t* cr, const Frame& f) {
   cairo_restore(cr);
 }
 
-// ---- Backgrounds_5: far mountains (540 x 120) --------------------------------
-const std::vector<Harmonic> kFarRidge = {{1, 14, 0.4}, {3, 9, 1.3}, {7, 5, 2.2}, {13, 2.5, 0.7}};
-void paint_far_mountains(cairo_t* cr, const Frame& f) {
+// ---- Backgrounds_5 and _4: far and near mountains ----------------------------
+// A range: a ridge filled with a dark gradient, its edge lit by a glowing line.
+struct Range {
+  std::vector<Harmonic> ridge;
+  double base;          // the ridge's mean height in the image
+  Rgb top, bottom;      // the fill, from the peaks down
+  Rgb glow, rim;        // the edge's glow and its crisp line
+  double glow_sigma, glow_strength, glow_alpha, rim_alpha;
+};
+
+void paint_range(cairo_t* cr, const Frame& f, const Range& m) {
   const int w = f.width, h = f.height;
-  ridge_path(cr, w, h, 52, kFarRidge);
+  ridge_path(cr, w, h, m.base, m.ridge);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 20, 0, h);
-  cairo_pattern_add_color_stop_rgba(p, 0, 0.20, 0.06, 0.38, 1);
-  cairo_pattern_add_color_stop_rgba(p, 1, 0.09, 0.02, 0.20, 1);
+  cairo_pattern_add_color_stop_rgba(p, 0, m.top.r, m.top.g, m.top.b, 1);
+  cairo_pattern_add_color_stop_rgba(p, 1, m.bottom.r, m.bottom.g, m.bottom.b, 1);
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
   cairo_fill(cr);
-  wrapped_glow(cr, w, h, 2.5, 0.8, [&](cairo_t* c) {
-    ridge_line(c, w, 52, kFarRidge);
-    rgba(c, kViolet, 0.9);
+  wrapped_glow(cr, w, h, m.glow_sigma, m.glow_strength, [&](cairo_t* c) {
+    ridge_line(c, w, m.base, m.ridge);
+    rgba(c, m.glow, m.glow_alpha);
     cairo_set_line_width(c, 1.5);
     cairo_stroke(c);
   });
-  ridge_line(cr, w, 52, kFarRidge);
-  rgba(cr, {0.75, 0.45, 1.0}, 0.7);
+  ridge_line(cr, w, m.base, m.ridge);
+  rgba(cr, m.rim, m.rim_alpha);
   cairo_set_line_width(cr, 0.8);
   cairo_stroke(cr);
 }
 
-// ---- Backgrounds_4: near mountains (540 x 90) --------------------------------
-const std::vector<Harmonic> kNearRidge = {{2, 12, 2.0}, {5, 8, 0.3}, {9, 4, 1.7}, {17, 1.8, 0.2}};
+// Far (540 x 120): violet, lit in violet.
+void paint_far_mountains(cairo_t* cr, const Frame& f) {
+  paint_range(cr, f,
+              {{{1, 14, 0.4}, {3, 9, 1.3}, {7, 5, 2.2}, {13, 2.5, 0.7}}, 52, {0.20, 0.06, 0.38}, {0.09, 0.02, 0.20},
+               kViolet, {0.75, 0.45, 1.0}, 2.5, 0.8, 0.9, 0.7});
+}
+
+// Near (540 x 90): darker, lit in pink.
 void paint_near_mountains(cairo_t* cr, const Frame& f) {
-  const int w = f.width, h = f.height;
-  ridge_path(cr, w, h, 48, kNearRidge);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 20, 0, h);
-  cairo_pattern_add_color_stop_rgba(p, 0, 0.12, 0.03, 0.25, 1);
-  cairo_pattern_add_color_stop_rgba(p, 1, 0.05, 0.01, 0.12, 1);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-  cairo_fill(cr);
-  wrapped_glow(cr, w, h, 2.0, 0.9, [&](cairo_t* c) {
-    ridge_line(c, w, 48, kNearRidge);
-    rgba(c, kPink, 0.8);
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
-  });
-  ridge_line(cr, w, 48, kNearRidge);
-  rgba(cr, {1.0, 0.55, 0.75}, 0.75);
-  cairo_set_line_width(cr, 0.8);
-  cairo_stroke(cr);
+  paint_range(cr, f,
+              {{{2, 12, 2.0}, {5, 8, 0.3}, {9, 4, 1.7}, {17, 1.8, 0.2}}, 48, {0.12, 0.03, 0.25}, {0.05, 0.01, 0.12},
+               kPink, {1.0, 0.55, 0.75}, 2.0, 0.9, 0.8, 0.75});
 }
 
 // ---- Backgrounds_3: the skyline (540 x 80) ------------------------------------
