@@ -3,6 +3,8 @@
 // included.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "control/registry.hpp"
 #include "control/controller.hpp"
 #include "runner/bot.hpp"
@@ -15,32 +17,64 @@
 namespace cl {
 namespace {
 
-void BM_SoftwareFrame(benchmark::State& state) {
+// A bot game played up to the first frame of a wave, drawn at window size.
+struct DrawnGame {
   NullAudio audio;
   MemoryStorage storage;
   HeadlessSystem system;
-  Game game(register_kinds, audio, storage, system);
-  Bot bot(Bot::Aim::right);
-  OffscreenCanvas canvas(540, 960, CL_ASSET_DIR, kRoom);
-  auto tick = [&] {
+  Game game{register_kinds, audio, storage, system};
+  Bot bot{Bot::Aim::right};
+  OffscreenCanvas canvas{540, 960, CL_ASSET_DIR, kRoom};
+
+  explicit DrawnGame(double up_to_wave) {
+    game.start(false);
+    for (int i = 0; i < 31; ++i) tick();
+    press_play(game);
+    while (wave() < up_to_wave) tick();
+  }
+  void tick() {
     system.clock += 16;
     bot.before_frame(game);
     game.tick();
-  };
-  game.start(false);
-  for (int i = 0; i < 31; ++i) tick();
-  press_play(game);
-  auto wave = [&] {
+  }
+  void draw() { canvas.draw(game.draw, game.world.view_x, game.world.view_y); }
+  double wave() const {
     const Spawner* s = game.world.first<Spawner>();
     return s ? s->wave : 0;
-  };
-  while (wave() < 20) tick();
+  }
+};
+
+void BM_SoftwareFrame(benchmark::State& state) {
+  DrawnGame g(20);
   for (auto _ : state) {
-    tick();
-    canvas.draw(game.draw, game.world.view_x, game.world.view_y);
+    g.tick();
+    g.draw();
   }
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The busiest frame drawn: wave 40 with every effect alive, the glitter and
+// the background layers, at window size. Logic (one tick) and drawing are
+// timed apart and reported as counters, in milliseconds per frame.
+void BM_Wave40Frame_LogicAndDraw(benchmark::State& state) {
+  DrawnGame g(40);
+  using clock = std::chrono::steady_clock;
+  double logic = 0, draw = 0;
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    g.tick();
+    const auto t1 = clock::now();
+    g.draw();
+    const auto t2 = clock::now();
+    logic += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    draw += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  if (g.wave() != 40) state.SkipWithError("wave 40 ended before the measurement did");
+  const double n = double(state.iterations());
+  state.counters["logic_ms"] = logic / n;
+  state.counters["draw_ms"] = draw / n;
+}
+BENCHMARK(BM_Wave40Frame_LogicAndDraw)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 }  // namespace cl

@@ -73,7 +73,16 @@ inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
   X(spr_currency, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                   \
   X(spr_skin13, 192, 192, 1, 96, 96, 0, 0, 192, 192, 0.0)                 \
   X(spr_intro, 720, 720, 17, 360, 360, 0, 0, 720, 720, 1.0)               \
-  X(spr_intro_logo, 720, 720, 2, 360, 360, 0, 0, 720, 720, 0.0)
+  X(spr_intro_logo, 720, 720, 2, 360, 360, 0, 0, 720, 720, 0.0)            \
+  X(spr_glitter, 64, 64, 11, 32, 32, 0, 0, 64, 64, 0.125)                \
+  X(spr_shader, 1, 64, 1, 0, 0, 0, 0, 1, 64, 0.0)                        \
+  X(spr_backgrounds_1, 540, 340, 1, 0, 0, 0, 0, 540, 340, 0.0)           \
+  X(spr_backgrounds_2, 540, 60, 1, 0, 0, 0, 0, 540, 60, 0.0)             \
+  X(spr_backgrounds_3, 540, 80, 1, 0, 0, 0, 0, 540, 80, 0.0)             \
+  X(spr_backgrounds_4, 540, 90, 1, 0, 0, 0, 0, 540, 90, 0.0)             \
+  X(spr_backgrounds_5, 540, 120, 1, 0, 0, 0, 0, 540, 120, 0.0)           \
+  X(spr_backgrounds_6, 540, 300, 1, 0, 0, 0, 0, 540, 300, 0.0)           \
+  X(spr_backgrounds_7, 540, 620, 1, 0, 0, 0, 0, 540, 620, 0.0)
 
 // Sprites whose mask is the ellipse inscribed in its box, for round controls
 // whose box corners are empty. Point queries test the ellipse; contacts, which

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "control/controller.hpp"
+#include "core/legible.hpp"
 #include "core/settings.hpp"
 #include "platform/runtime/real.hpp"
 #include "text/language.hpp"
@@ -65,8 +66,8 @@ void draw_score_lines(Controller& c, DrawList& out) {
       out.text(fnt_score_menu, last, x + 1, y + kLineGap + 1, c_black, c.shadscore);
     }
     if (rgt(c.alphascore, 0)) {
-      out.text(fnt_score_menu, best, x, y, s.colour, c.alphascore);
-      out.text(fnt_score_menu, last, x, y + kLineGap, s.colour, c.alphascore);
+      legible_text(out, fnt_score_menu, best, x, y, s.colour, c.alphascore);
+      legible_text(out, fnt_score_menu, last, x, y + kLineGap, s.colour, c.alphascore);
     }
   }
 
@@ -74,10 +75,10 @@ void draw_score_lines(Controller& c, DrawList& out) {
     const double y = h / 30;
     const std::string running = c.lstscr + score_text(s.gamescore);
     out.text(fnt_score_menu, running, x + 1, y + 1, c_black, kShadowOpacity);
-    out.text(fnt_score_menu, running, x, y, s.colour, 1);
+    legible_text(out, fnt_score_menu, running, x, y, s.colour, 1);
     if (req(s.pause, 1)) {
       out.text(fnt_title_small, kPaused, x, h / 2 - 250, c_black, kShadowOpacity);
-      out.text(fnt_title_small, kPaused, x, h / 2 - 249, s.colour, 1);
+      legible_text(out, fnt_title_small, kPaused, x, h / 2 - 249, s.colour, 1);
     }
   }
 

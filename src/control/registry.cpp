@@ -2,7 +2,10 @@
 
 #include "control/controller.hpp"
 #include "core/game.hpp"
+#include "effects/camera.hpp"
 #include "effects/fades.hpp"
+#include "effects/glitter.hpp"
+#include "effects/overlay.hpp"
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"

@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdio>
+#include <string>
 
 #include "core/settings.hpp"
 
@@ -31,13 +32,49 @@ Instance* Game::create_if_missing(Kind k, double x, double y, double depth) {
   return world.create_kind(id(k), x, y, depth);
 }
 
+const char* background_layer_name(int n) {
+  static const char* const kNames[kBackgroundLayers] = {"Backgrounds_1", "Backgrounds_2", "Backgrounds_3",
+                                                        "Backgrounds_4", "Backgrounds_5", "Backgrounds_6",
+                                                        "Backgrounds_7"};
+  return n >= 1 && n <= kBackgroundLayers ? kNames[n - 1] : "";
+}
+
 namespace {
+
+// The menu room's scene, far to near: stars, the sun's glow, far and near
+// mountains, the skyline, the haze on the horizon and the grid floor. Each
+// image is drawn at twice its size (the half-size window shows it pixel for
+// pixel), repeats along x only, and stands behind every instance.
+struct BackgroundPlace {
+  SpriteId sprite;
+  double y;  // top edge in the room
+};
+constexpr BackgroundPlace kBackgrounds[kBackgroundLayers] = {
+    {spr_backgrounds_1, 1240}, {spr_backgrounds_2, 1180}, {spr_backgrounds_3, 1080},
+    {spr_backgrounds_4, 1060}, {spr_backgrounds_5, 1000}, {spr_backgrounds_6, 640},
+    {spr_backgrounds_7, 0},
+};
+constexpr double kBackgroundScale = 2;
+constexpr double kBackgroundDepth = 1000;  // Backgrounds_n at 1000 + 100 n
 
 Room make_room(const char* name) {
   Room r;
   r.name = name;
   r.width = W;
   r.height = H;
+  if (std::string(name) == rm_menu) {
+    for (int n = kBackgroundLayers; n >= 1; --n) {
+      const BackgroundPlace& b = kBackgrounds[n - 1];
+      Layer l;
+      l.name = background_layer_name(n);
+      l.depth = kBackgroundDepth + 100 * n;
+      l.background = b.sprite;
+      l.y = b.y;
+      l.xscale = l.yscale = kBackgroundScale;
+      l.repeat_y = false;
+      r.layers.push_back(l);
+    }
+  }
   r.layers.push_back(Layer{"Instances", 0});
   return r;
 }

@@ -24,6 +24,11 @@ inline constexpr double room_speed = 60;  // frames per second
 inline constexpr const char* rm_menu = "rm_menu";
 inline constexpr const char* rm_intro = "rm_intro";
 
+// The menu room's background layers, "Backgrounds_1" (nearest) to
+// "Backgrounds_7" (farthest): one night scene split by depth.
+inline constexpr int kBackgroundLayers = 7;
+const char* background_layer_name(int n);  // n from 1 to 7; "" otherwise
+
 // Fills a world with the factories of the game's kinds and their contact
 // rules (the controller layer's register_kinds; tests may pass their own).
 using KindRegistry = void (*)(World&);

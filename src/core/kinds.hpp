@@ -12,8 +12,10 @@ namespace cl {
 // sees them, only the registry does.
 #define CL_KIND_TABLE(B, P)                                                     \
   B(controllers, Controller) B(fade, Fade) B(fade_rainbow, FadeRainbow)        \
-  B(fade_reverse_end, FadeReverseEnd) B(shake, Shake) P(camera)                 \
-  P(parallax) P(shader) P(glitterspawner) P(glitter) P(glitter1) P(glitter2)    \
+  B(fade_reverse_end, FadeReverseEnd) B(shake, Shake) B(camera, Camera)         \
+  B(parallax, Parallax) B(shader, Shader)                                       \
+  B(glitterspawner, GlitterSpawner) B(glitter, Glitter)                         \
+  B(glitter1, Glitter1) B(glitter2, Glitter2)                                   \
   B(points, Points) B(negpoints, NegPoints) B(debris, Debris)                   \
   B(explosion, Explosion)                                                       \
   B(spawner, Spawner) B(enemy, Enemy) B(destroyer, Destroyer)                   \

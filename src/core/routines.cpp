@@ -1,5 +1,7 @@
 #include "core/routines.hpp"
 
+#include <algorithm>
+
 #include "platform/runtime/real.hpp"
 
 namespace cl {
@@ -13,6 +15,14 @@ constexpr Kind kKeepActive[] = {
 };
 
 }  // namespace
+
+double flash_peak(const GameState& s, double nominal, double reduced) {
+  return req(s.reduce_flash, 1) ? reduced : nominal;
+}
+
+double shake_power_for(const GameState& s, double power) {
+  return req(s.reduce_shake, 1) ? std::max(1.0, power / 4) : power;
+}
 
 void schedule(Game& g, ControllerTimer t, double frames) {
   if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(int(t), frames);

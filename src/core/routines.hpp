@@ -36,6 +36,17 @@ void alpha_buttonsgame(Instance& c);
 // starts 90 frames later. The headless runner's `start` event uses it too.
 void press_play(Game& g);
 
+// Comfort settings. The opacity a flash starts at: `nominal`, or `reduced`
+// when the player asked for softer flashes (reduce_flash = 1). The rainbow
+// flash of a new wave starts at 0.9 (0.3), the intro's red circles at 0.5
+// (0.15).
+inline constexpr double kRainbowFlashPeak = 0.9, kRainbowFlashPeakReduced = 0.3;
+inline constexpr double kIntroFlashPeak = 0.5, kIntroFlashPeakReduced = 0.15;
+double flash_peak(const GameState& s, double nominal, double reduced);
+// The power a shake runs at: as given, or a quarter of it (at least 1) with
+// reduce_shake = 1.
+double shake_power_for(const GameState& s, double power);
+
 // The controller's score-line opacities, which the title group also draws
 // with; null while there is no controller.
 struct ScoreFade {

@@ -35,6 +35,8 @@ void load_settings(Game& g) {
   s.sbuy1 = rd("sbuy1", 1);
   for (int k = 2; k <= 13; ++k) s.sbuy(k) = rd(("sbuy" + std::to_string(k)).c_str(), 0);
   s.scr_num = rd("scr_num", 0);
+  s.reduce_flash = rd("reduce_flash", 0);
+  s.reduce_shake = rd("reduce_shake", 0);
   f.close();
   g.stored_glintras = s.glintras;
 }
@@ -57,6 +59,8 @@ void save_settings(Game& g) {
     wr("highscore", s.highscore);
   }
   for (int k = 1; k <= 13; ++k) wr(("sbuy" + std::to_string(k)).c_str(), s.sbuy(k));
+  wr("reduce_flash", s.reduce_flash);
+  wr("reduce_shake", s.reduce_shake);
   // A failed store is not reported: the game goes on with the values in memory.
   f.close();
   g.stored_glintras = s.glintras;

@@ -61,6 +61,11 @@ struct GameState {
   double& sbuy(int k);
   double sbuy_of(int k) const;
 
+  // Comfort settings, kept in the settings file: 1 softens the flashes
+  // (reduce_flash) or the shakes (reduce_shake). Left out of the printed
+  // fields, so that a run with them at 0 reads exactly as one without them.
+  double reduce_flash = 0, reduce_shake = 0;
+
   Colour colour = c_black;        // the rainbow colour of this frame
   Playback menumusic = kNoPlayback;
   Playback newmusic = kNoPlayback;

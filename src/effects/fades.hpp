@@ -2,6 +2,7 @@
 // Full-screen fades: in from black when a room starts, the rainbow flash of a
 // new wave, and the fade to black that ends the application.
 #include "core/game.hpp"
+#include "core/routines.hpp"
 
 namespace cl {
 
@@ -18,7 +19,8 @@ class Fade : public Object<Kind::fade> {
 
 class FadeRainbow : public Object<Kind::fade_rainbow> {
  public:
-  double opacity = 0.9;
+  double opacity = kRainbowFlashPeak;
+  void on_create() override { opacity = flash_peak(st(), kRainbowFlashPeak, kRainbowFlashPeakReduced); }
   void on_step() override;
   void on_draw(DrawList&) override {}
   void on_draw_gui(DrawList& out) override { draw_fade(out, world(), st().colour, opacity); }

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/legible.hpp"
 #include "platform/runtime/real.hpp"
 #include "platform/storage.hpp"
 
@@ -38,8 +39,13 @@ void Popup<K>::on_step() {
 
 template <Kind K>
 void Popup<K>::on_draw(DrawList& out) {
-  out.text(fnt_text_points, sign() + format_real(pts), this->x, this->y, this->tint, this->alpha,
-           this->xscale, this->yscale, 0, HAlign::centre, VAlign::top);
+  const std::string text = sign() + format_real(pts);
+  if constexpr (K == Kind::points)  // in the rainbow colour: haloed where it needs it
+    legible_text(out, fnt_text_points, text, this->x, this->y, this->tint, this->alpha, this->xscale, this->yscale, 0,
+                 HAlign::centre, VAlign::top);
+  else
+    out.text(fnt_text_points, text, this->x, this->y, this->tint, this->alpha, this->xscale, this->yscale, 0,
+             HAlign::centre, VAlign::top);
 }
 
 void NegPoints::on_draw(DrawList& out) {

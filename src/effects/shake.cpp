@@ -1,5 +1,7 @@
 #include "effects/shake.hpp"
 
+#include "core/routines.hpp"
+
 namespace cl {
 
 namespace {
@@ -35,7 +37,7 @@ void Shake::on_timer(int n) {
 Shake* start_shake(Game& g, double x, double y, double power) {
   if (g.world.exists(id(Kind::shake))) return nullptr;
   Shake& s = g.world.create<Shake>(x, y, 0);
-  s.shake_power = power;
+  s.shake_power = shake_power_for(g.state, power);
   return &s;
 }
 

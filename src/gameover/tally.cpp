@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/music.hpp"
+#include "core/legible.hpp"
 #include "core/routines.hpp"
 #include "core/settings.hpp"
 #include "effects/particles.hpp"
@@ -248,14 +249,14 @@ void Tally::on_key_release(int code) {
 
 void Tally::on_draw_gui(DrawList& out) {
   const Colour c = st().colour;
-  out.text(fnt_title_small, "GAME SCORE", W / 2, H / 2 - 250, c, 1);
-  out.text(fnt_title_big, whole_number(target_count), W / 2, H / 2 + 125, c, 1);
+  legible_text(out, fnt_title_small, "GAME SCORE", W / 2, H / 2 - 250, c, 1);
+  legible_text(out, fnt_title_big, whole_number(target_count), W / 2, H / 2 + 125, c, 1);
   if (req(show_rating, 1) && !rating.empty())
-    out.text(fnt_title_big, rating, W / 2, H / 2 - H / 4, c, 1, kRatingScale, kRatingScale,
-             kRatingAngle);
+    legible_text(out, fnt_title_big, rating, W / 2, H / 2 - H / 4, c, 1, kRatingScale, kRatingScale,
+                 kRatingAngle);
   if (req(can_change, 1)) {
     const std::string p = prompt(game().system.platform());
-    if (!p.empty()) out.text(fnt_score_menu, p, W / 2, H * 7 / 8, c, 1);
+    if (!p.empty()) legible_text(out, fnt_score_menu, p, W / 2, H * 7 / 8, c, 1);
   }
 }
 

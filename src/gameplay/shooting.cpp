@@ -1,5 +1,6 @@
 #include "gameplay/shooting.hpp"
 
+#include "core/legible.hpp"
 #include "core/routines.hpp"
 #include "gameplay/skin.hpp"
 #include "platform/runtime/real.hpp"
@@ -76,7 +77,7 @@ void ShootButtonBase::on_key_press(int code) {
 void ShootButtonBase::on_draw(DrawList& out) {
   Game& g = game_of(*this);
   const GameState& s = g.state;
-  out.sprite(spr_button_circle, 0, x, y, 1.5, 1.5, 0, s.colour, alpha);
+  legible_sprite(out, spr_button_circle, 0, x, y, 1.5, 1.5, 0, s.colour, alpha);
   if (!(req(s.skin, 13) && req(s.sbuy13, 1)))
     out.sprite(sprite, frame, x, y, 0.75, -0.75, 0, clr, alpha);  // upside down
   else

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/music.hpp"
+#include "core/legible.hpp"
 #include "effects/popups.hpp"
 #include "gameplay/enemy.hpp"
 #include "gameplay/skin.hpp"
@@ -141,7 +142,7 @@ void Spawner::on_draw(DrawList& out) {
   double offsets[5];
   const int n = life_icon_offsets(st().lives, offsets);
   for (int i = 0; i < n; ++i)
-    out.sprite(spr_live, 0, W / 2 + offsets[i], H / 15, 0.75, 0.75, 0, st().colour, strip->alpha);
+    legible_sprite(out, spr_live, 0, W / 2 + offsets[i], H / 15, 0.75, 0.75, 0, st().colour, strip->alpha);
 }
 
 }  // namespace cl

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/legible.hpp"
 #include "core/routines.hpp"
 #include "core/settings.hpp"
 #include "effects/fades.hpp"
@@ -22,7 +23,7 @@ constexpr const char* kPlayCaption = "P L A Y";
 }  // namespace
 
 void draw_small_control(const ControlBase& c, DrawList& out) {
-  out.sprite(c.sprite, c.frame, c.x, c.y, c.xscale, c.xscale, c.angle, game_of(c).state.colour, c.alpha);
+  legible_sprite(out, c.sprite, c.frame, c.x, c.y, c.xscale, c.xscale, c.angle, game_of(c).state.colour, c.alpha);
 }
 
 // ---- the play button ----------------------------------------------------------------
@@ -83,8 +84,8 @@ void ButtonStart::on_draw(DrawList& out) {
   const double lift = sprite_height() / 2;
   constexpr double kLineSep = 10, kWrap = 1000;
   const double sx = kCaptionScale * xscale, sy = kCaptionScale * yscale;
-  out.text(fnt_menu, str, x + 1, y + 1 - lift, c, alpha, sx, sy, angle, HAlign::centre, VAlign::middle, kLineSep,
-           kWrap);
+  legible_text(out, fnt_menu, str, x + 1, y + 1 - lift, c, alpha, sx, sy, angle, HAlign::centre, VAlign::middle,
+               kLineSep, kWrap);
   out.text(fnt_menu, str, x + 2, y + 2 - lift, c, alpha / 4, sx, sy, angle, HAlign::centre, VAlign::middle,
            kLineSep, kWrap);
 }

@@ -1,5 +1,6 @@
 #include "screens/menu_title.hpp"
 
+#include "core/legible.hpp"
 #include "core/routines.hpp"
 #include "platform/runtime/real.hpp"
 
@@ -60,8 +61,8 @@ void Title::on_draw(DrawList& out) {
   const double* opacity = group_opacity(*this);
   if (!opacity) return;
   const Colour c = st().colour;
-  out.sprite(spr_title, 0, x, y, kScale, kScale, 0, c, *opacity);
-  out.sprite(spr_title2, 0, x, y + kTaglineDrop, kScale, kScale, 0, c, *opacity);
+  legible_sprite(out, spr_title, 0, x, y, kScale, kScale, 0, c, *opacity);
+  legible_sprite(out, spr_title2, 0, x, y + kTaglineDrop, kScale, kScale, 0, c, *opacity);
 }
 
 // ---- the sun ----------------------------------------------------------------------

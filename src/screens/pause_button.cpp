@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/legible.hpp"
 #include "core/routines.hpp"
 #include "platform/runtime/real.hpp"
 
@@ -71,10 +72,10 @@ int ButtonPauseSmall::shown_count() const {
 
 void ButtonPauseSmall::on_draw(DrawList& out) {
   const Colour c = st().colour;
-  out.sprite(sprite, frame, x, y, xscale, xscale, angle, c, alpha);
+  legible_sprite(out, sprite, frame, x, y, xscale, xscale, angle, c, alpha);
   if (const int n = shown_count(); n > 0)
-    out.text(fnt_title_big, std::to_string(n), W / 2, kCountdownY, c, alpha, 1, 1, 0, HAlign::centre,
-             VAlign::middle);
+    legible_text(out, fnt_title_big, std::to_string(n), W / 2, kCountdownY, c, alpha, 1, 1, 0, HAlign::centre,
+                 VAlign::middle);
 }
 
 }  // namespace cl

@@ -1,5 +1,6 @@
 #include "screens/widgets.hpp"
 
+#include "core/legible.hpp"
 #include "platform/runtime/real.hpp"
 #include "text/language.hpp"
 
@@ -158,7 +159,7 @@ void Caption::on_step() {
 }
 
 void Caption::on_draw(DrawList& out) {
-  out.text(fnt_menu, pts, x, y, tint, alpha, 1, 1, 0, HAlign::centre, VAlign::top);
+  legible_text(out, fnt_menu, pts, x, y, tint, alpha, 1, 1, 0, HAlign::centre, VAlign::top);
 }
 
 }  // namespace cl

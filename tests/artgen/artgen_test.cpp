@@ -41,7 +41,8 @@ constexpr cl::SpriteId kBlocks[] = {cl::spr_enemy1, cl::spr_enemy2,  cl::spr_ene
 
 // Drawn in their own colours; everything else is tinted by the game.
 bool own_colours(cl::SpriteId id) {
-  return id == cl::spr_explosion || id == cl::spr_synthwave_sun || id == cl::spr_intro || id == cl::spr_intro_logo;
+  return id == cl::spr_explosion || id == cl::spr_synthwave_sun || id == cl::spr_intro || id == cl::spr_intro_logo ||
+         (id >= cl::spr_backgrounds_1 && id <= cl::spr_backgrounds_7);
 }
 
 std::string name_of(cl::SpriteId id) { return cl::sprite_info(id).name; }

@@ -33,18 +33,18 @@ TEST(KindTable, TheRegistryMakesExactlyTheBuiltKinds) {
 TEST(KindTable, CreatingAKindThatIsNotRegisteredIsReportedOnce) {
   Harness h;
   h.g().report_unregistered = true;
-  ASSERT_TRUE(kind_is_planned(id(Kind::camera)));
+  ASSERT_TRUE(kind_is_planned(id(Kind::videoad)));
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(h.w().create_kind(id(Kind::camera), 0, 0, 0), nullptr);
-  EXPECT_EQ(h.w().create_kind(id(Kind::camera), 0, 0, 0), nullptr);
+  EXPECT_EQ(h.w().create_kind(id(Kind::videoad), 0, 0, 0), nullptr);
+  EXPECT_EQ(h.w().create_kind(id(Kind::videoad), 0, 0, 0), nullptr);
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("camera"), std::string::npos) << log;
+  EXPECT_NE(log.find("videoad"), std::string::npos) << log;
   EXPECT_NE(log.find("not built yet"), std::string::npos) << log;
-  EXPECT_EQ(log.find("camera"), log.rfind("camera")) << "once per kind: " << log;
+  EXPECT_EQ(log.find("videoad"), log.rfind("videoad")) << "once per kind: " << log;
 
   h.g().report_unregistered = false;
   ::testing::internal::CaptureStderr();
-  h.w().create_kind(id(Kind::shader), 0, 0, 0);
+  h.w().create_kind(id(Kind::ads_banner), 0, 0, 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 

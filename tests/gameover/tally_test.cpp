@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/legible.hpp"
 #include "effects/particles.hpp"
 #include "effects/shake.hpp"
 #include "gameover/glintra.hpp"
@@ -96,7 +97,7 @@ class Lost {
   }
   const DrawCommand* text(const std::string& s) {
     for (const DrawCommand& c : h.g().draw.commands())
-      if (c.kind == DrawKind::text && c.text == s) return &c;
+      if (c.kind == DrawKind::text && c.text == s && c.colour != kHaloColour) return &c;  // not a halo copy
     return nullptr;
   }
 

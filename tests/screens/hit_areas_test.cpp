@@ -86,13 +86,15 @@ TEST(HitAreas, ThePlayButtonIsItsCaptionInEveryLanguage) {
     const Image frame = load_png(png.string());
     fs::remove_all(d);
     ASSERT_EQ(frame.width, int(W));
-    // The caption's bright pixels in the band around the button; nothing else
-    // of the menu is drawn there.
+    // The caption's bright pixels in the band around the button: in the
+    // rainbow colour, where the glitter that sinks through it is a pale
+    // blue-white and the background dark.
     Box caption{W, H, 0, 0};
     for (int py = 1280; py < 1560; ++py)
       for (int qx = 0; qx < frame.width; ++qx) {
         const std::uint8_t* p = frame.at(qx, py);
         if (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 0.35 * 255) continue;
+        if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 120) continue;
         caption.left = std::min(caption.left, double(qx));
         caption.right = std::max(caption.right, qx + 1.0);
         caption.top = std::min(caption.top, double(py));

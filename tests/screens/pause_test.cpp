@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/legible.hpp"
 #include "gameplay/shooting.hpp"
 #include "screens/menu_game.hpp"
 #include "screens/png.hpp"
@@ -28,6 +29,7 @@ void start_play(MenuGame& h) {
 int countdown_shown(MenuGame& h) {
   int shown = 0;
   for (const DrawCommand& c : texts(h.g(), fnt_title_big)) {
+    if (c.colour == kHaloColour) continue;  // the light halo under the digit at the blue hues
     EXPECT_DOUBLE_EQ(c.x, W / 2);
     EXPECT_DOUBLE_EQ(c.y, H / 2 + 250);
     EXPECT_EQ(c.colour, h.s().colour);

@@ -278,6 +278,18 @@ TEST_F(RendererTest, TiledImagesRepeatOverTheWholeRoom) {
   EXPECT_TRUE(near(at(60, 5), kBlue)) << at(60, 5);
 }
 
+TEST_F(RendererTest, ARowOfTilesRepeatsAlongXOnly) {
+  // A background strip: one row of tiles through its place, across the whole
+  // width, and nothing above or below it.
+  list.tiled(spr_glow, 0, 42, 532, 1, 1, c_white, 1, false);  // the row spans y 500 to 563
+  render();
+  EXPECT_TRUE(near(at(15, 510), kRed)) << at(15, 510);
+  EXPECT_TRUE(near(at(1075, 550), kBlue)) << "far end of the row: " << at(1075, 550);
+  EXPECT_TRUE(near(at(15, 490), kBlack)) << "above the row: " << at(15, 490);
+  EXPECT_TRUE(near(at(15, 570), kBlack)) << "below the row: " << at(15, 570);
+  EXPECT_TRUE(near(at(15, 5), kBlack)) << at(15, 5);
+}
+
 TEST_F(RendererTest, TextIsTintedAndAlignedOnItsPoint) {
   struct Case {
     HAlign h;
@@ -309,6 +321,33 @@ TEST_F(RendererTest, TextIsTintedAndAlignedOnItsPoint) {
     const Rgba mid = at((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
     EXPECT_LT(std::max(mid.g, mid.b), 40) << what << ": " << mid;
   }
+}
+
+// A score pop-up at 12 times its font's size: its edges stay a pixel or two
+// wide (from a larger rendering of the font), not the dozen of a small
+// rendering stretched; and it keeps the size and place of the stretched one.
+TEST_F(RendererTest, LargeTextStaysSharpAtItsSize) {
+  list.text(fnt_text_points, "+100", 540, 700, c_white, 1, 1, 1, 0, HAlign::centre, VAlign::top);
+  render();
+  const Box one = lit();
+  list.clear();
+  list.text(fnt_text_points, "+100", 540, 700, c_white, 1, 12, 12, 0, HAlign::centre, VAlign::top);
+  render();
+  const Box big = lit();
+  EXPECT_NEAR(big.width(), 12 * one.width(), 0.06 * 12 * one.width());
+  EXPECT_NEAR(big.height(), 12 * one.height(), 0.06 * 12 * one.height());
+  EXPECT_NEAR((big.x0 + big.x1) / 2.0, 540, 12);
+  int solid = 0, edge = 0;
+  SDL_Surface* surf = canvas().surface();
+  for (int y = big.y0; y <= big.y1; ++y)
+    for (int x = big.x0; x <= big.x1; ++x) {
+      const int r = pixel(surf, x, y).r;
+      solid += r >= 230;
+      edge += r > 25 && r < 230;
+    }
+  ASSERT_GT(solid, 0);
+  // Stretched twelvefold from the small rendering, the ramps outnumbered the solid strokes.
+  EXPECT_LT(double(edge) / solid, 0.12) << edge << " edge pixels, " << solid << " solid";
 }
 
 TEST_F(RendererTest, TextScalesTurnsAndFades) {

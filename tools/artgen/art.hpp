@@ -36,5 +36,6 @@ std::span<const Art> gameover_art();   // gameover.cpp: the glintra gem
 std::span<const Art> menu_art();       // menu.cpp: title, tagline, sun, light bar, menu controls
 std::span<const Art> store_art();      // store.cpp: arrows, close, buy area, the random mode
 std::span<const Art> intro_art();      // intro.cpp: the studio splash and logo
+std::span<const Art> backdrop_art();   // backdrop.cpp: the screen overlay and the background layers
 
 }  // namespace artgen

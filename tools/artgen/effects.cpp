@@ -1,5 +1,5 @@
-// Effects: the explosion flare (own colours, drawn very large) and the
-// debris shard (tinted).
+// Effects: the explosion flare (own colours, drawn very large), the
+// debris shard and the glitter star (tinted).
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -132,9 +132,56 @@ void paint_debris(cairo_t* cr, const Frame&) {
   cairo_fill(cr);
 }
 
+// ---- glitter (64, 11 frames, drawn at 0.15 to 0.65 wide, 1.5 times as tall;
+// tinted blue-white) ----------------------------------------------------------
+// A four-pointed star that flares up and dies: it grows over the first
+// frames, peaks at frame 3 and shrinks to an ember by frame 10, on which the
+// game removes it.
+double glitter_life(int frame) {
+  constexpr double kLife[] = {0.3, 0.65, 0.9, 1.0, 0.9, 0.78, 0.64, 0.5, 0.38, 0.28, 0.2};
+  return frame < 11 ? kLife[frame] : 0.2;
+}
+
+void paint_glitter(cairo_t* cr, const Frame& f) {
+  const double life = glitter_life(f.index);
+  constexpr double c = 32;
+  // Soft halo under the star.
+  radial_grey(cr, c, c, 0, 14 * life + 6, {{0, 1, 0.3 + 0.3 * life}, {0.5, 0.9, 0.15 + 0.1 * life}, {1, 0.8, 0}});
+  cairo_paint(cr);
+  Glow g;
+  g.sigma = 1.6;
+  g.strength = 1.0;
+  g.bloom_sigma = 4.0;
+  g.bloom_strength = 0.7 * life;
+  glow(cr, g, [&](cairo_t* k) {
+    // Long rays up, down and across, short ones on the diagonals.
+    const double ray = 30 * life, thin = 1.0 + 1.6 * life;
+    const double diag = 13 * life, dthin = 0.8 + 0.8 * life;
+    for (int i = 0; i < 8; ++i) {
+      const bool main = i % 2 == 0;
+      const double len = main ? ray : diag, w = main ? thin : dthin;
+      cairo_save(k);
+      cairo_translate(k, c, c);
+      cairo_rotate(k, i * kPi / 4);
+      cairo_move_to(k, 0, -w);
+      cairo_line_to(k, len, 0);
+      cairo_line_to(k, 0, w);
+      cairo_close_path(k);
+      linear_grey(k, 0, 0, len, 0, {{0, 1, life}, {0.5, 0.95, 0.7 * life}, {1, 0.85, 0}});
+      cairo_fill(k);
+      cairo_restore(k);
+    }
+    // The bright core.
+    radial_grey(k, c, c, 0, 3.5 + 2.5 * life, {{0, 1, 1}, {0.6, 1, 0.8 * life}, {1, 0.9, 0}});
+    cairo_arc(k, c, c, 3.5 + 2.5 * life, 0, 2 * kPi);
+    cairo_fill(k);
+  });
+}
+
 const Art kArt[] = {
     {cl::spr_explosion, paint_explosion},
     {cl::spr_debris, paint_debris},
+    {cl::spr_glitter, paint_glitter},
 };
 
 }  // namespace

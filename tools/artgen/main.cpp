@@ -36,7 +36,7 @@ using PainterTable = std::array<Painter, cl::kSpriteCount>;
 PainterTable gather_painters() {
   PainterTable table{};
   const std::span<const Art> families[] = {block_art(), control_art(), playfield_art(), effect_art(),
-                                               gameover_art(), menu_art(), store_art(), intro_art()};
+                                               gameover_art(), menu_art(), store_art(), intro_art(), backdrop_art()};
   for (std::span<const Art> family : families) {
     for (const Art& art : family) {
       if (art.id == cl::spr_none || art.id >= cl::kSpriteCount || art.paint == nullptr)

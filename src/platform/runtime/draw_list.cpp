@@ -65,7 +65,7 @@ void DrawList::circle(double x, double y, double r, Colour c, double alpha) {
 }
 
 void DrawList::tiled(SpriteId s, double frame, double x, double y, double xscale,
-                     double yscale, Colour c, double alpha) {
+                     double yscale, Colour c, double alpha, bool repeat_y) {
   DrawCommand& d = commands_.emplace_back();
   d.kind = DrawKind::tiled;
   d.space = space;
@@ -77,6 +77,7 @@ void DrawList::tiled(SpriteId s, double frame, double x, double y, double xscale
   d.yscale = yscale;
   d.colour = c;
   d.alpha = alpha;
+  d.repeat_y = repeat_y;
 }
 
 }  // namespace cl

@@ -30,6 +30,7 @@ struct DrawCommand {
   double radius = 0;
   double line_sep = -1;     // text: line spacing; -1 the font's own
   double wrap = -1;         // text: wrapping width; -1 none
+  bool repeat_y = true;     // tiled: false repeats along x only, in one row
   Colour colour = c_white;
   double alpha = 1;         // clamped to [0, 1] by renderers
   std::string text;
@@ -52,9 +53,10 @@ class DrawList {
             double wrap = -1);
   void rect(double x1, double y1, double x2, double y2, Colour c, double alpha, bool filled = true);
   void circle(double x, double y, double r, Colour c, double alpha);
-  // The sprite repeated over the whole room from (x, y), each tile scaled.
+  // The sprite repeated over the whole room from (x, y), each tile scaled;
+  // with repeat_y false only along x, in the one row through (x, y).
   void tiled(SpriteId s, double frame, double x, double y, double xscale, double yscale,
-             Colour c, double alpha);
+             Colour c, double alpha, bool repeat_y = true);
 
  private:
   std::vector<DrawCommand> commands_;

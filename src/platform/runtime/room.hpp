@@ -14,6 +14,7 @@ struct Layer {
   SpriteId background = spr_none;  // drawn tiled horizontally when set
   double x = 0, y = 0;             // position of a background layer
   double xscale = 1, yscale = 1;
+  bool repeat_y = true;            // false: the background repeats along x only
   bool visible = true;
 };
 

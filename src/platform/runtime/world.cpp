@@ -463,7 +463,7 @@ void World::run_draw(DrawList& out) {
   for (const Entry& e : entries) {
     if (e.layer) {
       out.tiled(e.layer->background, 0, e.layer->x, e.layer->y, e.layer->xscale,
-                e.layer->yscale, c_white, 1);
+                e.layer->yscale, c_white, 1, e.layer->repeat_y);
     } else if (e.inst->alive()) {
       e.inst->on_draw(out);
     }

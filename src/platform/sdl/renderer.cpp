@@ -48,6 +48,17 @@ struct Renderer::Impl {
   SpriteStore sprites;
   TextCache texts;
   std::array<Image, kDiscSizes.size()> discs{};
+  // Tiled images drawn in white at a steady opacity (the overlay), with that
+  // opacity baked into their pixels: SDL's software blending of a texture at
+  // a modulated opacity is several times slower than of a plain one, and the
+  // overlay covers the whole screen every frame.
+  struct Baked {
+    SpriteId sprite;
+    int frame;
+    std::uint8_t alpha;
+    Image image;
+  };
+  std::vector<Baked> baked;
   std::uint64_t draws = 0;
   float scale = 1;  // target pixels per room pixel in this draw
 
@@ -55,6 +66,7 @@ struct Renderer::Impl {
 
   ~Impl() {
     for (Image& d : discs) d.destroy();
+    for (Baked& b : baked) b.image.destroy();
   }
 
   void load(const std::string& asset_dir) {
@@ -137,10 +149,27 @@ struct Renderer::Impl {
           d.angle, d.colour, d.alpha);
   }
 
+  Image* baked_copy(Image* img, SpriteId s, int frame, std::uint8_t a) {
+    for (Baked& b : baked)
+      if (b.sprite == s && b.frame == frame && b.alpha == a) return b.image.levels ? &b.image : img;
+    if (baked.size() >= 8 || img->pixels.rgba.empty()) return img;
+    Pixels px = img->pixels;
+    for (std::size_t i = 3; i < px.rgba.size(); i += 4) px.rgba[i] = std::uint8_t((px.rgba[i] * a + 127) / 255);
+    baked.push_back({s, frame, a, images.make(std::move(px), img->smooth)});
+    return baked.back().image.levels ? &baked.back().image : img;
+  }
+
   void tiled(const DrawCommand& d, double dx, double dy) {
     Image* img = sprites.frame(d.sprite, d.frame);
-    const std::uint8_t a = alpha8(d.alpha);
+    std::uint8_t a = alpha8(d.alpha);
     if (!img || a == 0) return;
+    if (images.software() && a < 255 && d.colour == c_white) {
+      Image* b = baked_copy(img, d.sprite, int(d.frame), a);
+      if (b != img) {
+        img = b;
+        a = 255;
+      }
+    }
     const SpriteInfo& info = sprite_info(d.sprite);
     const double axs = std::abs(d.xscale), ays = std::abs(d.yscale);
     int flip = SDL_FLIP_NONE;
@@ -156,12 +185,13 @@ struct Renderer::Impl {
     const double left = d.x - (d.xscale < 0 ? info.width - info.xorigin : info.xorigin) * axs + dx;
     const double top = d.y - (d.yscale < 0 ? info.height - info.yorigin : info.yorigin) * ays + dy;
     const double x0 = left - std::ceil(left / tw) * tw;
-    const double y0 = top - std::ceil(top / th) * th;
-    const double cols = std::ceil((room.width - x0) / tw), rows = std::ceil((room.height - y0) / th);
+    const double y0 = d.repeat_y ? top - std::ceil(top / th) * th : top;
+    const double y_end = d.repeat_y ? room.height : std::min<double>(room.height, top + th / 2);
+    const double cols = std::ceil((room.width - x0) / tw), rows = d.repeat_y ? std::ceil((room.height - y0) / th) : 1;
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
     SDL_SetTextureColorMod(t, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
     SDL_SetTextureAlphaMod(t, a);
-    for (double y = y0; y < room.height; y += th)
+    for (double y = y0; y < y_end; y += th)
       for (double x = x0; x < room.width; x += tw) {
         SDL_FRect dst{float(x), float(y), float(tw), float(th)};
         if (exact_w > 0) {
@@ -218,7 +248,9 @@ struct Renderer::Impl {
 
   void text(const DrawCommand& d, double dx, double dy) {
     if (d.text.empty() || alpha8(d.alpha) == 0) return;
-    Image* t = texts.image(d, images, draws);
+    const double on_target = std::max(std::abs(d.xscale), std::abs(d.yscale)) * scale;
+    int factor = TextCache::size_factor(on_target);
+    Image* t = texts.image(d, factor, images, draws);
     if (!t) return;
     Image& img = *t;
     double ax = 0, ay = 0;
@@ -226,7 +258,7 @@ struct Renderer::Impl {
     else if (d.halign == HAlign::right) ax = img.w;
     if (d.valign == VAlign::middle) ay = img.h / 2.0;
     else if (d.valign == VAlign::bottom) ay = img.h;
-    image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale, d.yscale, d.angle, d.colour, d.alpha);
+    image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale / factor, d.yscale / factor, d.angle, d.colour, d.alpha);
   }
 
   // Whether the list starts with an opaque box over the whole of a software

@@ -33,8 +33,9 @@ TextCache::TextCache() {
 
 TextCache::~TextCache() {
   for (auto& [k, t] : texts_) t.image.destroy();
-  for (TTF_Font* f : fonts_)
-    if (f) TTF_CloseFont(f);
+  for (auto& sizes : fonts_)
+    for (TTF_Font* f : sizes)
+      if (f) TTF_CloseFont(f);
   TTF_Quit();
 }
 
@@ -47,17 +48,43 @@ void TextCache::load_fonts(const std::string& dir) {
     if (!rw) throw asset_error("read font", path, errno ? std::strerror(errno) : SDL_GetError());
     TTF_Font* f = TTF_OpenFontRW(rw, 1, info.size);
     if (!f) throw asset_error("read font", path, TTF_GetError());
-    fonts_[id] = f;
+    fonts_[id][0] = f;
+    paths_[id] = path;
   }
 }
 
-Image* TextCache::image(const DrawCommand& d, Images& images, std::uint64_t draw) {
-  TTF_Font* font = d.font < kFontCount ? fonts_[d.font] : nullptr;
+int TextCache::size_factor(double target_scale) {
+  // Up to half again the font's size is drawn from the font itself.
+  int factor = 1;
+  if (!(target_scale > 1.5)) return 1;
+  while (factor < 16 && factor < target_scale) factor *= 2;
+  return factor;
+}
+
+TTF_Font* TextCache::font(FontId id, int& factor) {
+  if (id >= kFontCount) return nullptr;
+  int level = 0;
+  while ((1 << level) < factor && level + 1 < kSizes) ++level;
+  TTF_Font*& f = fonts_[id][level];
+  // Larger sizes open the font file again, once, the first time they are asked for.
+  if (!f && fonts_[id][0]) f = TTF_OpenFont(paths_[id].c_str(), font_info(id).size << level);
+  if (f) {
+    factor = 1 << level;
+    return f;
+  }
+  factor = 1;
+  return fonts_[id][0];
+}
+
+Image* TextCache::image(const DrawCommand& d, int& factor, Images& images, std::uint64_t draw) {
+  TTF_Font* font = this->font(d.font, factor);
   if (!font) return nullptr;
-  const double sep = d.line_sep < 0 ? double(TTF_FontLineSkip(font)) : d.line_sep;
-  const double wrap = d.wrap > 0 ? d.wrap : -1;
+  // Spacing and wrapping are given in pixels of the font at its own size.
+  const double sep = d.line_sep < 0 ? double(TTF_FontLineSkip(font)) : d.line_sep * factor;
+  const double wrap = d.wrap > 0 ? d.wrap * factor : -1;
   key_.clear();
   key_.append(reinterpret_cast<const char*>(&d.font), sizeof d.font);
+  key_ += char(factor);
   key_ += char(d.halign);
   key_.append(reinterpret_cast<const char*>(&sep), sizeof sep);
   key_.append(reinterpret_cast<const char*>(&wrap), sizeof wrap);

@@ -1,7 +1,12 @@
 #pragma once
-// Texts as images: each (font, layout, text) rendered once with SDL2_ttf in
-// white, tinted when drawn, and kept while it is in use. The cache stays
+// Texts as images: each (font, layout, text, size) rendered once with SDL2_ttf
+// in white, tinted when drawn, and kept while it is in use. The cache stays
 // bounded however many different texts are drawn.
+//
+// A text drawn much larger than its font's size is rendered from a larger
+// copy of the font (2, 4, 8 or 16 times its size: the least that is not
+// smaller than the text on the target), so that it is scaled down, never
+// stretched into a blur: a score pop-up swelling to 12 times stays crisp.
 #include <SDL_ttf.h>
 
 #include <array>
@@ -27,10 +32,16 @@ class TextCache {
   // naming the first that is missing or unreadable.
   void load_fonts(const std::string& dir);
 
+  // How many times its font's size a text drawn `target_scale` target
+  // pixels per font pixel is rendered at: 1, 2, 4, 8 or 16.
+  static int size_factor(double target_scale);
+
   // The image of a text command's text (font, alignment, line spacing,
-  // wrapping and text), rendered now if it is new; `draw` counts draws. Null
-  // when the font is missing or there is nothing to see.
-  Image* image(const DrawCommand& d, Images& images, std::uint64_t draw);
+  // wrapping and text) rendered at `factor` times the font's size (see
+  // size_factor), rendered now if it is new; `draw` counts draws. Null when
+  // the font is missing or there is nothing to see. Where the larger font
+  // cannot be opened, the font's own size serves and `factor` becomes 1.
+  Image* image(const DrawCommand& d, int& factor, Images& images, std::uint64_t draw);
 
   // Drops texts gone unused, and the oldest ones while the cache is over its
   // bounds; call once after each draw.
@@ -50,7 +61,11 @@ class TextCache {
               Text& out);
   Map::iterator erase(Map::iterator it);
 
-  std::array<TTF_Font*, kFontCount> fonts_{};
+  static constexpr int kSizes = 5;  // factors 1, 2, 4, 8, 16
+  TTF_Font* font(FontId id, int& factor);
+
+  std::array<std::array<TTF_Font*, kSizes>, kFontCount> fonts_{};
+  std::array<std::string, kFontCount> paths_;
   Map texts_;
   std::size_t bytes_ = 0;
   std::string key_;  // reused for lookups, so a cache hit allocates nothing
