@@ -66,6 +66,13 @@ void save_settings(Game& g) {
   g.stored_glintras = s.glintras;
 }
 
+double read_setting(Game& g, const char* field, double fallback) {
+  g.storage.open(kSettingsFile);
+  const double v = g.storage.read(kSettingsSection, key_of(field), fallback);
+  g.storage.close();
+  return v;
+}
+
 void save_setting(Game& g, const char* field, double value) {
   g.storage.open(kSettingsFile);
   g.storage.write(kSettingsSection, key_of(field), value);

@@ -13,6 +13,8 @@ void load_settings(Game& g);
 // Writes back the settings, the last score, the glintras, the high score when
 // beaten, and the ownership flags.
 void save_settings(Game& g);
+// Reads one key at once; the fallback when the file or the key is missing.
+double read_setting(Game& g, const char* field, double fallback);
 // Writes one key at once.
 void save_setting(Game& g, const char* field, double value);
 // Writes the glintras alone when they changed since the file last had them:

@@ -1,5 +1,7 @@
 #include "screens/intro.hpp"
 
+#include "core/routines.hpp"
+#include "core/settings.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl {
@@ -7,7 +9,6 @@ namespace cl {
 namespace {
 
 constexpr int kNoSystemCursor = -1;  // a negative cursor code hides the system cursor
-constexpr double kFlashAlpha = 0.5;
 
 // Timers of the splash.
 enum Timer : int {
@@ -67,10 +68,12 @@ void IntroNew::on_timer(int n) {
       break;
     case jingle:
       if (!g.audio.is_playing(snd_studio)) g.audio.play(snd_studio, 0, false);
+      // The splash comes before the controller reads the settings, so the
+      // flashes look up the player's wish for softer flashes themselves.
+      g.state.reduce_flash = read_setting(g, "reduce_flash", g.state.reduce_flash);
       for (int i = 0; i < 2; ++i) {
         auto& f = g.world.create<ScrnflashIntro>(x, y, depth - 1);
         f.colour = c_red;
-        f.alpha = kFlashAlpha;
         f.step = 0.035;
       }
       break;
@@ -135,7 +138,7 @@ void IntroNew::on_draw(DrawList& out) {
 
 void ScrnflashIntro::on_create() {
   colour = c_red;
-  alpha = kFlashAlpha;
+  alpha = flash_peak(st(), kIntroFlashPeak, kIntroFlashPeakReduced);  // softer with reduce_flash
   step = 0.035;
   radius = 1;
 }

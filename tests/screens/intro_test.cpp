@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <string>
 
 #include "platform/runtime/real.hpp"
@@ -132,6 +133,19 @@ TEST(Intro, TheFlashBurstsAndIsGoneAfterSixteenFrames) {
   EXPECT_EQ(radii.front(), 2);
   EXPECT_EQ(radii.back(), 16384);
   EXPECT_EQ(h.count(Kind::scrnflash_intro), 0);
+}
+
+// The splash runs before the settings are read, yet a player who asked for
+// softer flashes gets them there too.
+TEST(Intro, TheFlashIsSofterWhenTheSettingsAskForIt) {
+  for (const auto& [value, peak] : {std::pair{"0", 0.5}, std::pair{"1", 0.15}}) {
+    SCOPED_TRACE(value);
+    Harness h(Platform::desktop, false);
+    h.storage.files["settings.ini"]["mydata"]["global.reduce_flash"] = value;
+    h.g().start(true);
+    ASSERT_GT(h.run_until([&] { return h.count(Kind::scrnflash_intro) == 2; }, 200), 0);
+    h.w().each_of<ScrnflashIntro>([&](ScrnflashIntro& f) { EXPECT_NEAR(f.alpha + f.step, peak, 1e-9); });
+  }
 }
 
 TEST(Intro, TheOverlayRisesAndTheLogoShowsWhileFading) {
