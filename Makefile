@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release setup bench sanitize clean
+.PHONY: run test build release setup bench sanitize clean windows
 
 run: build
 	$(BUILD)/chromalane
@@ -12,7 +12,7 @@ run: build
 # Tests never need a sound card; sanitizer builds skip system libraries' leaks.
 TEST_ENV = SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
-test: build
+test: build windows
 	$(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build: setup
@@ -28,6 +28,11 @@ release: setup
 setup:
 	@bash scripts/setup
 
+# The Windows game, cross-built with MinGW-w64 into dist/windows/ and
+# dist/chromalane-windows.zip, with the assets of the Linux build.
+windows: build
+	@bash scripts/windows-build $(BUILD)
+
 bench: build
 	$(BUILD)/bench/bench_chromalane
 
@@ -41,4 +46,4 @@ sanitize: setup
 
 
 clean:
-	rm -rf $(BUILD) build-asan build-release
+	rm -rf $(BUILD) build-asan build-release build-windows dist
