@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Windows build (dist/windows, made by scripts/windows-build) under Wine:
+# the menu shows, a click on PLAY starts a game on the lane, keys pause it,
+# leave it and quit, the exit is clean and settings.ini is in the per-user
+# folder of Windows (%APPDATA%\LanternWorks\ChromaLane). Skipped (status 77)
+# only where Wine cannot start. CL_SHOTS=DIR keeps the screenshots there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+dist=$root/dist/windows
+. "$root/tests/support/e2e.sh"
+[ -f "$dist/chromalane.exe" ] || e2e_fail "no $dist/chromalane.exe: scripts/windows-build makes it (make test runs it)"
+if ! command -v wine >/dev/null || ! wine --version >/dev/null 2>&1; then
+  echo "SKIP: Wine is not installed or cannot start here"
+  exit 77
+fi
+
+e2e_trap
+E2E_TMP=$(mktemp -d)
+e2e_start_display
+# A fresh Wine prefix, without the .NET and browser add-ons it would offer.
+export WINEPREFIX=$E2E_TMP/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+e2e_spawn "$E2E_TMP/wineboot.log" wineboot -i
+boot=$E2E_PID
+for _ in $(seq 1200); do e2e_group_alive "$boot" || break; sleep 0.1; done
+if ! wait "$boot" || [ ! -d "$WINEPREFIX/drive_c/users" ]; then
+  cat "$E2E_TMP/wineboot.log" >&2
+  echo "SKIP: Wine cannot start here (wineboot failed)"
+  exit 77
+fi
+prefs=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Roaming' | head -n 1)
+[ -n "$prefs" ] || e2e_fail "no AppData\\Roaming in the Wine prefix"
+settings="$prefs/LanternWorks/ChromaLane/settings.ini"
+
+cd "$dist"
+e2e_spawn "$E2E_TMP/log" wine chromalane.exe
+E2E_GAME=$E2E_PID
+# Wine's windows carry the program's name as their class.
+E2E_WIN=$(timeout 60 xdotool search --sync --onlyvisible --classname chromalane.exe 2>/dev/null | head -n 1) || true
+[ -n "$E2E_WIN" ] || { cat "$E2E_TMP/log" >&2; e2e_fail "the game window did not appear under Wine"; }
+e2e_geometry
+
+sun_lit() {
+  local px=$(e2e_pixel_room 540 900) r g
+  r=${px%%,*}; g=${px#*,}; g=${g%%,*}
+  [ "$r" -gt 150 ] && [ "$g" -gt 60 ]
+}
+shot() {
+  import -window root "$E2E_TMP/$1.png"
+  if [ -n "${CL_SHOTS:-}" ]; then
+    mkdir -p "$CL_SHOTS"
+    convert "$E2E_TMP/$1.png" -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage "$CL_SHOTS/$1.png"
+  fi
+}
+
+menu=
+for _ in $(seq 60); do
+  sleep 0.5
+  if sun_lit; then menu=yes; break; fi
+done
+[ -n "$menu" ] || { shot menu; e2e_fail "no menu drawn after 30 s: pixel under the title $(e2e_pixel_room 540 900)"; }
+sleep 1
+shot windows-menu
+lit=$(convert "$E2E_TMP/windows-menu.png" -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage \
+  -colorspace gray -threshold 20% -format '%[fx:int(100*mean)]' info:)
+[ "$lit" -ge 3 ] || e2e_fail "the menu is nearly black: ${lit}% of its pixels lit"
+
+e2e_click_room 540 1420  # PLAY (and the click asks for fullscreen)
+sleep 0.5
+e2e_geometry
+# The menu fades out and the lane takes its place.
+lane=
+for _ in $(seq 40); do
+  sleep 0.25
+  if ! sun_lit; then lane=yes; break; fi
+done
+[ -n "$lane" ] || { shot stuck; e2e_fail "PLAY did not leave the menu"; }
+for k in s d a; do e2e_key "$k" 2>/dev/null; sleep 0.6; done
+shot windows-lane
+kill -0 "$E2E_GAME" 2>/dev/null || e2e_fail "the game ended while playing: $(cat "$E2E_TMP/log")"
+
+# Esc pauses; again (after three seconds of pause) it leaves the game; in
+# the menu it quits.
+e2e_key Escape 2>/dev/null
+sleep 3.5
+e2e_key Escape 2>/dev/null
+menu=
+for _ in $(seq 40); do
+  sleep 0.25
+  if sun_lit; then menu=yes; break; fi
+done
+[ -n "$menu" ] || { shot stuck; e2e_fail "Esc twice did not go back to the menu"; }
+sleep 1
+e2e_key Escape 2>/dev/null
+for _ in $(seq 100); do
+  kill -0 "$E2E_GAME" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the game did not quit on Esc in the menu"
+wait "$E2E_GAME" && status=0 || status=$?
+[ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status under Wine"; }
+[ -f "$settings" ] || e2e_fail "no settings.ini in the per-user folder ($(find "$prefs" -name settings.ini))"
+grep -q '^global\.' "$settings" || e2e_fail "settings.ini holds no settings: $(cat "$settings")"
+echo "windows smoke: ok (menu ${lit}% lit, settings in AppData\\Roaming\\LanternWorks\\ChromaLane)"
