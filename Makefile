@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release setup bench sanitize clean windows
+.PHONY: run test build release setup bench sanitize clean windows package
 
 run: build
 	$(BUILD)/chromalane
@@ -27,6 +27,10 @@ release: setup
 
 setup:
 	@bash scripts/setup
+
+# The Debian package, in $(BUILD)/package/.
+package: build
+	cd $(BUILD) && cpack
 
 # The Windows game, cross-built with MinGW-w64 into dist/windows/ and
 # dist/chromalane-windows.zip, with the assets of the Linux build.
