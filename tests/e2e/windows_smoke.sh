@@ -14,11 +14,22 @@ if ! command -v wine >/dev/null || ! wine --version >/dev/null 2>&1; then
   exit 77
 fi
 
-e2e_trap
 E2E_TMP=$(mktemp -d)
-e2e_start_display
 # A fresh Wine prefix, without the .NET and browser add-ons it would offer.
 export WINEPREFIX=$E2E_TMP/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The prefix's server writes into it until it has stopped: stop it before
+# the scratch folder goes.
+wine_cleanup() {
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null || true
+    timeout 20 wineserver -w 2>/dev/null || true
+  fi
+  e2e_cleanup
+}
+trap wine_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+e2e_start_display
 e2e_spawn "$E2E_TMP/wineboot.log" wineboot -i
 boot=$E2E_PID
 for _ in $(seq 1200); do e2e_group_alive "$boot" || break; sleep 0.1; done
