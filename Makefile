@@ -48,7 +48,7 @@ package: build
 # The Windows game, cross-built with MinGW-w64 into dist/windows/ and
 # dist/chromalane-windows.zip, with the assets of the Linux build.
 windows: build
-	@bash scripts/windows-build $(BUILD)
+	@JOBS=$(JOBS) bash scripts/windows-build $(BUILD)
 
 bench: build
 	$(BUILD)/bench/bench_chromalane
