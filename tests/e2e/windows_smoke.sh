@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build (dist/windows, made by scripts/windows-build) under Wine:
-# the menu shows, a click on PLAY starts a game on the lane, keys pause it,
+# the menu shows, Print Screen saves a screenshot through the save dialog,
+# a click on PLAY starts a game on the lane, keys pause it,
 # leave it and quit, the exit is clean and settings.ini is in the per-user
 # folder of Windows (%APPDATA%\LanternWorks\ChromaLane). Skipped (status 77)
 # only where Wine cannot start. CL_SHOTS=DIR keeps the screenshots there.
@@ -42,8 +43,9 @@ prefs=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Ro
 [ -n "$prefs" ] || e2e_fail "no AppData\\Roaming in the Wine prefix"
 settings="$prefs/LanternWorks/ChromaLane/settings.ini"
 
-cd "$dist"
-e2e_spawn "$E2E_TMP/log" wine chromalane.exe
+# Started in the scratch folder, which the save dialog then opens in.
+cd "$E2E_TMP"
+e2e_spawn "$E2E_TMP/log" wine "$dist/chromalane.exe"
 E2E_GAME=$E2E_PID
 # Wine's windows carry the program's name as their class.
 E2E_WIN=$(timeout 60 xdotool search --sync --onlyvisible --classname chromalane.exe 2>/dev/null | head -n 1) || true
@@ -74,6 +76,27 @@ shot windows-menu
 lit=$(convert "$E2E_TMP/windows-menu.png" -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage \
   -colorspace gray -threshold 20% -format '%[fx:int(100*mean)]' info:)
 [ "$lit" -ge 3 ] || e2e_fail "the menu is nearly black: ${lit}% of its pixels lit"
+
+# Print Screen asks where to save through the Windows save dialog (a second
+# window of the program), which opens in the working folder.
+e2e_key Print 2>/dev/null
+dialog=
+for _ in $(seq 100); do
+  for w in $(xdotool search --onlyvisible --classname chromalane.exe 2>/dev/null); do
+    [ "$w" != "$E2E_WIN" ] && dialog=$w
+  done
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || e2e_fail "Print Screen showed no save dialog"
+sleep 1
+xdotool key --window "$dialog" ctrl+a 2>/dev/null
+xdotool type --window "$dialog" --delay 20 shot.png 2>/dev/null
+xdotool key --window "$dialog" Return 2>/dev/null
+for _ in $(seq 100); do [ -s "$E2E_TMP/shot.png" ] && break; sleep 0.1; done
+[ -s "$E2E_TMP/shot.png" ] || { shot dialog; e2e_fail "the save dialog saved no screenshot as shot.png"; }
+[ "$(identify -format '%w' "$E2E_TMP/shot.png")" -gt 0 ] || e2e_fail "the screenshot is no PNG"
+sleep 0.5
 
 e2e_click_room 540 1420  # PLAY (and the click asks for fullscreen)
 sleep 0.5
@@ -111,4 +134,5 @@ wait "$E2E_GAME" && status=0 || status=$?
 [ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status under Wine"; }
 [ -f "$settings" ] || e2e_fail "no settings.ini in the per-user folder ($(find "$prefs" -name settings.ini))"
 grep -q '^global\.' "$settings" || e2e_fail "settings.ini holds no settings: $(cat "$settings")"
+grep -q '^global\.scr_num=1' "$settings" || e2e_fail "the screenshot was not counted: $(grep scr_num "$settings")"
 echo "windows smoke: ok (menu ${lit}% lit, settings in AppData\\Roaming\\LanternWorks\\ChromaLane)"
