@@ -4,19 +4,32 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release setup bench sanitize clean
+.PHONY: run test build release setup bench sanitize clean windows package
 
-run: build
-	$(BUILD)/chromalane
+# make run: only the game's packages and targets (no tests, benchmarks or
+# Windows build), one line a step; a step's output goes to
+# $(BUILD)/make-run.log, shown when it fails. A build folder that make test
+# configured keeps its tests.
+RUN_LOG = $(BUILD)/make-run.log
+QUIET = >$(RUN_LOG) 2>&1 || { tail -n 40 $(RUN_LOG); echo "make run: failed (log: $(RUN_LOG))"; exit 1; }
+run:
+	@bash scripts/setup game
+	@mkdir -p $(BUILD)
+	@echo "configure: $(BUILD)"
+	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DCL_TESTS=OFF -DCL_BENCH=OFF) $(CMAKE_FLAGS) $(QUIET)
+	@echo "build: the game, the runner and their assets"
+	@cmake --build $(BUILD) -j $(JOBS) --target chromalane chromalane-sim $(QUIET)
+	@echo "play: $(BUILD)/chromalane"
+	@$(BUILD)/chromalane
 
 # Tests never need a sound card; sanitizer builds skip system libraries' leaks.
 TEST_ENV = SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
-test: build
+test: build windows
 	$(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCL_TESTS=ON -DCL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every build type compiles with warnings as errors; CI builds the
@@ -27,6 +40,15 @@ release: setup
 
 setup:
 	@bash scripts/setup
+
+# The Debian package, in $(BUILD)/package/.
+package: build
+	cd $(BUILD) && cpack
+
+# The Windows game, cross-built with MinGW-w64 into dist/windows/ and
+# dist/chromalane-windows.zip, with the assets of the Linux build.
+windows: build
+	@JOBS=$(JOBS) bash scripts/windows-build $(BUILD)
 
 bench: build
 	$(BUILD)/bench/bench_chromalane
@@ -41,4 +63,4 @@ sanitize: setup
 
 
 clean:
-	rm -rf $(BUILD) build-asan build-release
+	rm -rf $(BUILD) build-asan build-release build-windows dist

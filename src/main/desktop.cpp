@@ -17,7 +17,9 @@
 #include "core/game.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/null_audio.hpp"
+#ifndef CL_NO_OPENAL
 #include "platform/openal/openal_audio.hpp"
+#endif
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -45,12 +47,17 @@ constexpr std::int64_t kSecondNs = 1'000'000'000;
 // is no audio device. Only if it cannot start at all does the game go on
 // with the null backend.
 std::unique_ptr<cl::Audio> make_audio() {
+#ifdef CL_NO_OPENAL
+  std::fputs("chromalane: built without sound\n", stderr);
+  return std::make_unique<cl::NullAudio>();
+#else
   try {
     return std::make_unique<cl::OpenAlAudio>(cl::asset_dir());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "chromalane: no sound: %s\n", e.what());
     return std::make_unique<cl::NullAudio>();
   }
+#endif
 }
 
 void report(const std::string& message) {

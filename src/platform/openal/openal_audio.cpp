@@ -12,6 +12,7 @@
 
 #include "platform/openal/device.hpp"
 #include "platform/openal/loader.hpp"
+#include "platform/openal/quiet.hpp"
 #include "platform/openal/sound_data.hpp"
 #include "platform/openal/voices.hpp"
 
@@ -29,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 // Seconds of game time between two looks at whether the device is still there.
 constexpr double kConnectionCheck = 1.0;
 
+// Also quiets the system's sound libraries before the loader's first OpenAL call.
 OpenAlOptions checked(OpenAlOptions o) {
+  openal::quiet_system_logs();
   o.effect_voices = std::max(0, o.effect_voices);
   o.music_voices = std::max(0, o.music_voices);
   return o;

@@ -3,8 +3,11 @@
 
 namespace cl {
 
-// The assets folder next to the executable.
+// The assets folder: next to the executable, or under its prefix
+// (bin/../share/chromalane/assets) where only that one exists.
 std::string asset_dir();
+// The same for an executable in `exe_dir` (which ends in a separator).
+std::string asset_dir_of(const std::string& exe_dir);
 // The per-user folder for settings.ini (SDL's preference path).
 std::string preference_dir();
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -122,7 +123,7 @@ struct Renderer::Impl {
   // two scratch images first.
   void quad(SDL_Texture* t, const SDL_FRect& dst, double cx, double cy, double turn, int flip, Colour c,
             std::uint8_t a) {
-    const double rad = turn * M_PI / 180.0, cs = std::cos(rad), sn = std::sin(rad);
+    const double rad = turn * std::numbers::pi / 180.0, cs = std::cos(rad), sn = std::sin(rad);
     const double ox = dst.x + cx, oy = dst.y + cy;
     const SDL_Color col{Uint8(red_of(c)), Uint8(green_of(c)), Uint8(blue_of(c)), a};
     const float u0 = (flip & SDL_FLIP_HORIZONTAL) ? 1.f : 0.f, u1 = 1.f - u0;
