@@ -45,6 +45,7 @@ e2e_start_display
 cd "$E2E_TMP"
 e2e_start_game "$E2E_TMP/root/usr/bin/chromalane" "$E2E_TMP/log"
 e2e_find_window
+e2e_wait_menu  # the studio splash comes first
 menu=
 for _ in $(seq 40); do
   sleep 0.5

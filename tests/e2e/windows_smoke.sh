@@ -65,6 +65,7 @@ shot() {
   fi
 }
 
+e2e_wait_menu  # the studio splash comes first
 menu=
 for _ in $(seq 60); do
   sleep 0.5
