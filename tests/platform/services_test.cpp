@@ -11,6 +11,7 @@
 
 #include "platform/runtime/colour.hpp"
 #include "platform/headless/null_audio.hpp"
+#include "runner/options.hpp"
 #include "runner/script.hpp"
 #include "platform/runtime/input.hpp"
 #include "platform/files/file_storage.hpp"
@@ -238,6 +239,29 @@ TEST(Script, RejectsBadLinesNamingThem) {
     EXPECT_FALSE(parse_script(std::string("0 start\n") + bad + "\n", s, err)) << bad;
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
   }
+}
+
+// Frame numbers near 2^63: the largest real below it is taken, 2^63 and
+// beyond are refused, by the scripts and the runner's options alike.
+TEST(Script, FrameNumbersFrom2To63OnAreRefused) {
+  const std::string top = "9223372036854774784";  // 2^63 - 1024, the largest real below 2^63
+  for (const char* bad : {"9223372036854775808", "9.3e18", "1e300", "-9.3e18"}) {
+    Script s;
+    std::string err;
+    EXPECT_FALSE(parse_script(std::string(bad) + " start\n", s, err)) << bad;
+    RunOptions o;
+    EXPECT_FALSE(parse_run_options({"--frames", "10", "--state", bad}, o, err)) << bad;
+    EXPECT_FALSE(parse_run_options({"--frames", bad}, o, err)) << bad;
+  }
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parse_script(top + " tap 1 2\n", s, err)) << err;
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].frame, 9223372036854774784);
+  EXPECT_EQ(s.events[1].frame, 9223372036854774785);
+  RunOptions o;
+  ASSERT_TRUE(parse_run_options({"--frames", "10", "--seed", top}, o, err)) << err;
+  EXPECT_EQ(o.seed, 9223372036854774784ull);
 }
 
 TEST(Script, FeedsTheEventsOfAFrameIntoTheInput) {
