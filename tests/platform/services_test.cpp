@@ -343,6 +343,24 @@ TEST(Script, FocusZeroCancelsHeldPressesAndTheMouseCountsAsOverFromItsFirstEvent
   }
 }
 
+// The runner and the game without a device play on this backend for
+// millions of frames: it keeps a log only when asked for one, and counts
+// plays either way.
+TEST(NullAudio, KeepsALogOnlyWhenAskedAndCountsPlaysEitherWay) {
+  NullAudio quiet, logged(NullAudio::Log::on);
+  for (NullAudio* a : {&quiet, &logged})
+    for (int i = 0; i < 1000; ++i) {
+      const Playback p = a->play(snd_laser, 0, false);
+      a->set_gain(p, 0.5, 0);
+      a->update(1.0 / 60);
+    }
+  EXPECT_TRUE(quiet.calls.empty());
+  EXPECT_EQ(quiet.plays_of(snd_laser), 1000);
+  EXPECT_EQ(logged.calls.size(), 2000u);
+  EXPECT_EQ(logged.plays_of(snd_laser), 1000);
+  EXPECT_EQ(logged.plays_of(snd_tick), 0);
+}
+
 TEST(NullAudio, RampsGainsLinearlyAndEndsOneShots) {
   NullAudio a;
   const Playback p = a.play(bgm_menu, 0, true);
