@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release setup bench sanitize clean
+.PHONY: run test build release setup bench soak sanitize fuzz clean
 
 run: build
 	$(BUILD)/chromalane
@@ -30,6 +30,11 @@ setup:
 
 bench: build
 	$(BUILD)/bench/bench_chromalane
+
+# The runner for 10 k, 100 k and 1 M frames and for 50 and 500 games in a
+# row: frames per second and peak memory of each (about a minute).
+soak: build
+	$(BUILD)/bench/bench_soak
 
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer. The
 # end-to-end checks are left out: the real window loads system libraries
