@@ -44,6 +44,12 @@ sanitize: setup
 	cmake --build build-asan -j $(JOBS)
 	$(TEST_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^e2e_'
 
+# The fuzz targets (libFuzzer under ASan and UBSan, built with clang from
+# just the sources they read with), each for FUZZ_SECONDS; CI runs each for
+# a minute. Fails on any finding.
+FUZZ_SECONDS ?= 20
+fuzz: setup
+	bash fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-release
+	rm -rf $(BUILD) build-asan build-release build-fuzz
