@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
   std::vector<long long> lengths{10'000, 100'000};
   if (!quick) lengths.push_back(1'000'000);
   for (long long n : lengths) {
-    const std::string label = std::to_string(n / 1000) + " k frames";
+    const std::string label =
+        n >= 1'000'000 ? std::to_string(n / 1'000'000) + " M frames" : std::to_string(n / 1000) + " k frames";
     ok = report(label.c_str(), n,
                 run({"--frames", std::to_string(n), "--bot", "right", "--input", start})) && ok;
   }
