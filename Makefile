@@ -39,8 +39,10 @@ soak: build
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer. The
 # end-to-end checks are left out: the real window loads system libraries
 # (D-Bus, GPU drivers) whose leaks the leak checker cannot be told to skip.
+# Optimised at -O1 rather than -O2: a third less compile time on CI's two
+# cores, checks the same code.
 sanitize: setup
-	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF
+	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
 	cmake --build build-asan -j $(JOBS)
 	$(TEST_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^e2e_'
 
