@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release setup bench sanitize clean windows package
+.PHONY: run test build release setup bench soak sanitize fuzz clean windows package
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -53,14 +53,27 @@ windows: build
 bench: build
 	$(BUILD)/bench/bench_chromalane
 
+# The runner for 10 k, 100 k and 1 M frames and for 50 and 500 games in a
+# row: frames per second and peak memory of each (about a minute).
+soak: build
+	$(BUILD)/bench/bench_soak
+
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer. The
 # end-to-end checks are left out: the real window loads system libraries
 # (D-Bus, GPU drivers) whose leaks the leak checker cannot be told to skip.
+# Optimised at -O1 rather than -O2: a third less compile time on CI's two
+# cores, checks the same code.
 sanitize: setup
-	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF
+	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
 	cmake --build build-asan -j $(JOBS)
 	$(TEST_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^e2e_'
 
+# The fuzz targets (libFuzzer under ASan and UBSan, built with clang from
+# just the sources they read with), each for FUZZ_SECONDS; CI runs each for
+# a minute. Fails on any finding.
+FUZZ_SECONDS ?= 20
+fuzz: setup
+	bash fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-release build-windows dist
+	rm -rf $(BUILD) build-asan build-release build-fuzz build-windows dist

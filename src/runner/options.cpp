@@ -1,6 +1,6 @@
 #include "runner/options.hpp"
 
-#include "platform/storage.hpp"
+#include "runner/script.hpp"
 
 namespace cl {
 
@@ -32,10 +32,9 @@ struct BadOption {
 };
 
 long long whole_arg(const std::string& flag, const std::string& v) {
-  double d;
-  if (!parse_real(v, d) || d < 0 || d != double((long long)d))
-    throw BadOption{flag + " needs a whole number, got '" + v + "'"};
-  return (long long)d;
+  std::int64_t n;
+  if (!parse_whole(v, n) || n < 0) throw BadOption{flag + " needs a whole number, got '" + v + "'"};
+  return n;
 }
 
 // FRAME:PATH or N:PATH.

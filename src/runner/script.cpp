@@ -1,6 +1,7 @@
 #include "runner/script.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "platform/runtime/input.hpp"
@@ -12,14 +13,17 @@ namespace {
 
 bool number(const std::string& s, double& v) { return parse_real(s, v); }
 
-bool whole(const std::string& s, std::int64_t& v) {
+bool whole(const std::string& s, std::int64_t& v) { return parse_whole(s, v); }
+
+}  // namespace
+
+bool parse_whole(const std::string& s, std::int64_t& v) {
   double d;
-  if (!parse_real(s, d) || d != double(std::int64_t(d))) return false;
+  // The range is checked before the conversion, which is undefined outside it.
+  if (!parse_real(s, d) || d < -0x1p63 || d >= 0x1p63 || d != std::trunc(d)) return false;
   v = std::int64_t(d);
   return true;
 }
-
-}  // namespace
 
 bool parse_script(const std::string& text, Script& out, std::string& error) {
   out.events.clear();

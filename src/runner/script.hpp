@@ -30,6 +30,10 @@ struct Script {
   std::vector<ScriptEvent> events;  // sorted by frame, stable
 };
 
+// Parses a whole number written as a real ("12", "1e3", "4.0") that fits in
+// 64 bits; false for anything else, 2^63 and beyond included.
+bool parse_whole(const std::string& s, std::int64_t& v);
+
 // Parses a script; on a bad line returns false and sets `error` to a message
 // naming the line.
 bool parse_script(const std::string& text, Script& out, std::string& error);

@@ -401,6 +401,7 @@ TEST_F(OpenAlTest, EffectsNeverTakeTheMusicVoices) {
 TEST_F(OpenAlTest, MissingAndBrokenFilesPlaySilentlyAndAreReportedOnce) {
   assets.wav(snd_tick, tone(0.5, 500, kAmp));
   assets.raw(snd_button, "RIFF....WAVEjunk");
+  std::filesystem::create_directories(assets.sound_path(snd_laser));  // a folder in its place
   auto a = start();
   const Playback missing = a->play(snd_error, 0, false);
   Playback broken = kNoPlayback;
@@ -423,6 +424,7 @@ TEST_F(OpenAlTest, MissingAndBrokenFilesPlaySilentlyAndAreReportedOnce) {
   EXPECT_EQ(log.count(error_path), 1) << log.all();
   EXPECT_EQ(log.count(assets.sound_path(bgm_menu).string()), 1) << log.all();
   EXPECT_EQ(log.count(assets.sound_path(snd_button).string() + " is unusable"), 1) << log.all();
+  EXPECT_EQ(log.count(assets.sound_path(snd_laser).string() + ": it is a folder"), 1) << log.all();
   EXPECT_EQ(log.count(assets.sound_path(snd_tick).string()), 0) << log.all();
 }
 

@@ -1,5 +1,6 @@
-// Reading the sound files: the RIFF/WAVE parser and the Ogg Vorbis stream
-// the music voices decode from.
+// Reading the sound files: RIFF/WAVE files as SDL reads them, what a path
+// that is no sound file gives, and the Ogg Vorbis stream the music voices
+// decode from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "helpers.hpp"
 #include "platform/openal/ogg_stream.hpp"
 #include "platform/openal/sound_data.hpp"
+#include "platform/sdl/asset_file.hpp"
 
 namespace cl::test {
 namespace {
@@ -69,6 +71,8 @@ TEST_P(WavTest, ReadsOrNamesTheFault) {
 }
 
 const std::string kMono = le16(1) + le16(2) + le16(300);
+// KSDATAFORMAT_SUBTYPE_PCM, the sub-format of an extensible 16-bit file.
+const std::string kPcmGuid = le32(1) + le16(0) + le16(0x10) + std::string("\x80\x00\x00\xaa\x00\x38\x9b\x71", 8);
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WavTest,
@@ -81,24 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
                      chunk("data", kStereo)),
                 ""},
         WavCase{"extensible_pcm",
-                riff(chunk("fmt ", fmt_body(0xFFFE, 2, 44100, 16) + le16(22) + le16(16) + le32(3) + le16(1) +
-                                       std::string(14, '\0')) +
+                riff(chunk("fmt ", fmt_body(0xFFFE, 2, 44100, 16) + le16(22) + le16(16) + le32(3) + kPcmGuid) +
                      chunk("data", kStereo)),
                 ""},
-        WavCase{"wrong_riff_size_tolerated",
-                "RIFF" + le32(4) + "WAVE" + chunk("fmt ", fmt_body(1, 2, 44100, 16)) + chunk("data", kStereo), ""},
-        WavCase{"not_riff", "OggS" + std::string(40, '\0'), "not a RIFF/WAVE file"},
-        WavCase{"too_short", "RIFF", "not a RIFF/WAVE file"},
-        WavCase{"eight_bit", riff(chunk("fmt ", fmt_body(1, 2, 44100, 8)) + chunk("data", "abcdef")), "only 16-bit PCM"},
-        WavCase{"float", riff(chunk("fmt ", fmt_body(3, 2, 44100, 32)) + chunk("data", kStereo + kStereo)),
-                "only 16-bit PCM"},
+        // Streaming writers leave the RIFF size 0: the file's end is the limit.
+        WavCase{"zero_riff_size_tolerated",
+                "RIFF" + le32(0) + "WAVE" + chunk("fmt ", fmt_body(1, 2, 44100, 16)) + chunk("data", kStereo), ""},
+        // A data chunk cut short plays the whole frames it has.
+        WavCase{"data_cut_short_keeps_its_frames",
+                riff(chunk("fmt ", fmt_body(1, 2, 44100, 16)) + "data" + le32(1000) + kStereo + "x"), ""},
+        WavCase{"not_riff", "OggS" + std::string(40, '\0'), "RIFF"},
+        WavCase{"too_short", "RIFF", "RIFF"},
+        WavCase{"unknown_format", riff(chunk("fmt ", fmt_body(0x55, 2, 44100, 16)) + chunk("data", kStereo)), "format"},
         WavCase{"three_channels", riff(chunk("fmt ", fmt_body(1, 3, 44100, 16)) + chunk("data", kStereo)),
                 "only mono and stereo"},
-        WavCase{"no_fmt", riff(chunk("data", kStereo)), "no fmt chunk"},
-        WavCase{"no_data", riff(chunk("fmt ", fmt_body(1, 2, 44100, 16))), "no data chunk"},
-        WavCase{"data_cut_short",
-                riff(chunk("fmt ", fmt_body(1, 2, 44100, 16)) + "data" + le32(1000) + kStereo), "cut short"},
-        WavCase{"short_fmt", riff(chunk("fmt ", "abcd") + chunk("data", kStereo)), "too short"},
+        WavCase{"no_fmt", riff(chunk("data", kStereo)), "fmt chunk"},
+        WavCase{"no_data", riff(chunk("fmt ", fmt_body(1, 2, 44100, 16))), "data chunk"},
+        WavCase{"short_fmt", riff(chunk("fmt ", "abcd") + chunk("data", kStereo)), "too small"},
         WavCase{"zero_rate", riff(chunk("fmt ", fmt_body(1, 2, 0, 16)) + chunk("data", kStereo)), "sample rate"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -109,12 +112,57 @@ TEST(WavFile, MonoIsSpreadToBothChannels) {
   EXPECT_EQ(pcm.samples, want);
 }
 
-TEST(WavFile, MissingFileNamesThePath) {
-  try {
-    openal::read_file("/nonexistent/cl/snd_laser.wav");
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("/nonexistent/cl/snd_laser.wav"), std::string::npos) << e.what();
+// Other sample formats come as 16-bit: 8-bit unsigned, 32-bit float.
+TEST(WavFile, OtherSampleFormatsAreReadAs16Bits) {
+  const std::string eight("\x80\xff\x00\x80", 4);  // (0, max), (min, 0)
+  std::string floats;
+  for (float v : {0.5f, -0.25f, 1.0f, 0.0f}) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    floats += le32(u);
+  }
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::int16_t> want;
+  } cases[] = {
+      {"8-bit", riff(chunk("fmt ", fmt_body(1, 2, 44100, 8)) + chunk("data", eight)), {0, 32512, -32768, 0}},
+      {"float", riff(chunk("fmt ", fmt_body(3, 2, 44100, 32)) + chunk("data", floats)), {16384, -8192, 32767, 0}},
+  };
+  for (const Case& c : cases) {
+    const openal::Pcm pcm = parse_wav(bytes(c.file));
+    ASSERT_EQ(pcm.samples.size(), c.want.size()) << c.name;
+    for (std::size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(pcm.samples[i], c.want[i], 1) << c.name << " " << i;
+  }
+}
+
+// A path that is no readable sound file of a sane size is refused before
+// anything reads it, with an error naming it and why.
+TEST(WavFile, WhatIsNoFileIsRefusedByName) {
+  TempAssets assets;
+  namespace fs = std::filesystem;
+  const fs::path folder = assets.sound_path(snd_laser), device = assets.sound_path(snd_tick),
+                 huge = assets.sound_path(snd_button);
+  fs::create_directories(folder);
+  fs::create_symlink("/dev/zero", device);
+  assets.raw(snd_button, "RIFF");
+  fs::resize_file(huge, kMaxAssetBytes + 1);  // sparse: takes no room
+  const struct {
+    std::string path, why;
+  } cases[] = {
+      {"/nonexistent/cl/snd_laser.wav", "No such file"},
+      {folder.string(), "a folder"},
+      {device.string(), "not a regular file"},
+      {huge.string(), "more than the"},
+  };
+  for (const auto& c : cases) {
+    try {
+      openal::read_file(c.path);
+      ADD_FAILURE() << c.path << ": read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
   }
 }
 

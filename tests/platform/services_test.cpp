@@ -11,6 +11,7 @@
 
 #include "platform/runtime/colour.hpp"
 #include "platform/headless/null_audio.hpp"
+#include "runner/options.hpp"
 #include "runner/script.hpp"
 #include "platform/runtime/input.hpp"
 #include "platform/files/file_storage.hpp"
@@ -240,6 +241,29 @@ TEST(Script, RejectsBadLinesNamingThem) {
   }
 }
 
+// Frame numbers near 2^63: the largest real below it is taken, 2^63 and
+// beyond are refused, by the scripts and the runner's options alike.
+TEST(Script, FrameNumbersFrom2To63OnAreRefused) {
+  const std::string top = "9223372036854774784";  // 2^63 - 1024, the largest real below 2^63
+  for (const char* bad : {"9223372036854775808", "9.3e18", "1e300", "-9.3e18"}) {
+    Script s;
+    std::string err;
+    EXPECT_FALSE(parse_script(std::string(bad) + " start\n", s, err)) << bad;
+    RunOptions o;
+    EXPECT_FALSE(parse_run_options({"--frames", "10", "--state", bad}, o, err)) << bad;
+    EXPECT_FALSE(parse_run_options({"--frames", bad}, o, err)) << bad;
+  }
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parse_script(top + " tap 1 2\n", s, err)) << err;
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].frame, 9223372036854774784);
+  EXPECT_EQ(s.events[1].frame, 9223372036854774785);
+  RunOptions o;
+  ASSERT_TRUE(parse_run_options({"--frames", "10", "--seed", top}, o, err)) << err;
+  EXPECT_EQ(o.seed, 9223372036854774784ull);
+}
+
 TEST(Script, FeedsTheEventsOfAFrameIntoTheInput) {
   Script s;
   std::string err;
@@ -317,6 +341,24 @@ TEST(Script, FocusZeroCancelsHeldPressesAndTheMouseCountsAsOverFromItsFirstEvent
     }
     in.end_frame();
   }
+}
+
+// The runner and the game without a device play on this backend for
+// millions of frames: it keeps a log only when asked for one, and counts
+// plays either way.
+TEST(NullAudio, KeepsALogOnlyWhenAskedAndCountsPlaysEitherWay) {
+  NullAudio quiet, logged(NullAudio::Log::on);
+  for (NullAudio* a : {&quiet, &logged})
+    for (int i = 0; i < 1000; ++i) {
+      const Playback p = a->play(snd_laser, 0, false);
+      a->set_gain(p, 0.5, 0);
+      a->update(1.0 / 60);
+    }
+  EXPECT_TRUE(quiet.calls.empty());
+  EXPECT_EQ(quiet.plays_of(snd_laser), 1000);
+  EXPECT_EQ(logged.calls.size(), 2000u);
+  EXPECT_EQ(logged.plays_of(snd_laser), 1000);
+  EXPECT_EQ(logged.plays_of(snd_tick), 0);
 }
 
 TEST(NullAudio, RampsGainsLinearlyAndEndsOneShots) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/asset_file.hpp"
 #include "test_assets.hpp"
 
 #include <stb/stb_image.h>
@@ -478,6 +479,23 @@ TEST_F(RendererTest, AMissingOrBadFileIsNamedInTheError) {
        [](const fs::path& d) { fs::remove(d / "fonts" / "BebasNeue-Bold.otf"); }},
       {"a font that is not one", "fonts/LeagueSpartan-SemiBold.otf",
        [](const fs::path& d) { std::ofstream(d / "fonts" / "LeagueSpartan-SemiBold.otf") << "garbage"; }},
+      {"a folder in a sprite's place", "sprites/spr_bullet.png",
+       [](const fs::path& d) {
+         fs::remove(d / "sprites" / "spr_bullet.png");
+         fs::create_directory(d / "sprites" / "spr_bullet.png");
+       }},
+      {"a folder in a font's place", "fonts/BebasNeue-Bold.otf",
+       [](const fs::path& d) {
+         fs::remove(d / "fonts" / "BebasNeue-Bold.otf");
+         fs::create_directory(d / "fonts" / "BebasNeue-Bold.otf");
+       }},
+      {"a device in a sprite's place", "sprites/spr_player.png",
+       [](const fs::path& d) {
+         fs::remove(d / "sprites" / "spr_player.png");
+         fs::create_symlink("/dev/zero", d / "sprites" / "spr_player.png");
+       }},
+      {"a sprite larger than any asset", "sprites/spr_glow.png",
+       [](const fs::path& d) { fs::resize_file(d / "sprites" / "spr_glow.png", kMaxAssetBytes + 1); }},
   };
   for (const Case& c : cases) {
     const fs::path dir = temp_dir("spoilt");

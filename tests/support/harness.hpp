@@ -15,7 +15,7 @@
 namespace cl::test {
 
 struct Harness {
-  NullAudio audio;
+  NullAudio audio{NullAudio::Log::on};  // the tests read its calls
   MemoryStorage storage;
   HeadlessSystem system;
   std::unique_ptr<Game> game;

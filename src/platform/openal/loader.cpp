@@ -1,5 +1,7 @@
 #include "platform/openal/loader.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -280,6 +282,9 @@ void Loader::run() {
   }
   lk.unlock();
   decoders_.clear();
+  // SDL keeps this thread's last error message (a WAV file it refused sets
+  // one) and frees it by itself only in its own threads.
+  SDL_TLSCleanup();
 }
 
 }  // namespace cl::openal

@@ -20,12 +20,14 @@ struct Pcm {
   std::vector<std::int16_t> samples;
 };
 
-// Parses a RIFF/WAVE file of 16-bit PCM, mono or stereo (mono is spread to
-// both channels). Chunks other than "fmt " and "data" are skipped. Throws
-// std::runtime_error naming what is wrong with anything else.
+// Reads a RIFF/WAVE file, mono or stereo, of any sample format SDL reads
+// (PCM of 8 to 32 bits, float, ADPCM, A-law, mu-law), as 16-bit stereo (mono
+// is spread to both channels). Throws std::runtime_error naming what is
+// wrong with anything else.
 Pcm parse_wav(std::span<const std::uint8_t> bytes);
 
-// The whole file; throws std::runtime_error naming the path and the reason.
+// The whole file, which must be a regular file of a sane size; throws
+// std::runtime_error (an AssetError) naming the path and the reason.
 std::vector<std::uint8_t> read_file(const std::string& path);
 
 // One loaded sound.

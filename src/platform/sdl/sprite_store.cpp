@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "platform/sdl/asset_error.hpp"
+#include "platform/sdl/asset_file.hpp"
 
 namespace cl {
 
@@ -29,15 +29,9 @@ std::string sprite_path(const std::string& dir, const SpriteInfo& info) {
 std::vector<Pixels> decode(SpriteId id, const std::string& dir) {
   const SpriteInfo& info = sprite_info(id);
   const std::string path = sprite_path(dir, info);
-  std::size_t size = 0;
-  errno = 0;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) throw asset_error("read sprite", path, errno ? std::strerror(errno) : SDL_GetError());
-  void* data = SDL_LoadFile_RW(rw, &size, 1);
-  if (!data) throw asset_error("read sprite", path, SDL_GetError());
+  const std::vector<std::uint8_t> data = read_asset("read sprite", path);
   int w = 0, h = 0, n = 0;
-  stbi_uc* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &n, 4);
-  SDL_free(data);
+  stbi_uc* px = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 4);
   if (!px)
     throw asset_error("read sprite", path, std::string("not a readable PNG (") + stbi_failure_reason() + ")");
   const int want_w = info.width * info.frames, want_h = info.height;

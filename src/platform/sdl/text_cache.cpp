@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/asset_error.hpp"
+#include "platform/sdl/asset_file.hpp"
 #include "platform/sdl/text_layout.hpp"
 
 namespace cl {
@@ -43,9 +44,7 @@ void TextCache::load_fonts(const std::string& dir) {
   for (int id = 0; id < kFontCount; ++id) {
     const FontInfo& info = font_info(FontId(id));
     const std::string path = dir + "/fonts/" + info.file;
-    errno = 0;
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) throw asset_error("read font", path, errno ? std::strerror(errno) : SDL_GetError());
+    SDL_RWops* rw = open_asset("read font", path);
     TTF_Font* f = TTF_OpenFontRW(rw, 1, info.size);
     if (!f) throw asset_error("read font", path, TTF_GetError());
     fonts_[id][0] = f;
