@@ -3,30 +3,20 @@
 // the tests that hold hit areas against what is drawn.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "assets/catalogue.hpp"
 #include "support/png.hpp"
 
 namespace cl::test {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-  int alpha(int x, int y) const { return at(x, y)[3]; }
-};
+using Image = Png;
 
 // An empty image (and a test failure) when the file cannot be read.
 inline Image load_png(const std::string& path) {
-  Png png = read_png(path);
-  if (png.rgba.empty()) {
-    ADD_FAILURE() << "cannot read " << path;
-    return Image{};
-  }
-  return Image{png.width, png.height, std::move(png.rgba)};
+  Image png = read_png(path);
+  if (png.rgba.empty()) ADD_FAILURE() << "cannot read " << path;
+  return png;
 }
 
 // The strip of a sprite as the build ships it.

@@ -12,6 +12,7 @@ struct Png {
   int channels = 0;                // in the file
   std::vector<std::uint8_t> rgba;  // straight alpha, 4 bytes a pixel; empty when unreadable
   const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+  int alpha(int x, int y) const { return at(x, y)[3]; }
 };
 
 // The whole picture as RGBA; an empty one (and the reason in `why`, when
