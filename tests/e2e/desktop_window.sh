@@ -38,14 +38,8 @@ box=$(e2e_find_other_window)
 [ -n "$box" ] || e2e_fail "no message box for the missing assets"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 50); do
-  kill -0 "$E2E_GAME" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not end after its message box"; fi
-wait "$E2E_GAME" && status=0 || status=$?
-E2E_GAME=
-[ "$status" -eq 1 ] || { cat "$E2E_TMP/bare.log" >&2; e2e_fail "missing assets: exit status $status, not 1"; }
+e2e_wait_end "end after its message box"
+[ "$E2E_STATUS" -eq 1 ] || { cat "$E2E_TMP/bare.log" >&2; e2e_fail "missing assets: exit status $E2E_STATUS, not 1"; }
 grep -qF "$E2E_TMP/bare/assets/sprites/spr_cursor.png" "$E2E_TMP/bare.log" ||
   { cat "$E2E_TMP/bare.log" >&2; e2e_fail "the missing file is not named"; }
 

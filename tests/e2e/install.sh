@@ -54,8 +54,6 @@ for _ in $(seq 40); do
 done
 [ -n "$menu" ] || { cat "$E2E_TMP/log" >&2; e2e_fail "the installed game shows no menu"; }
 e2e_key Escape
-for _ in $(seq 50); do kill -0 "$E2E_GAME" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the installed game did not quit on Esc"
-wait "$E2E_GAME" && status=0 || status=$?
-[ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "the installed game ended with status $status"; }
+e2e_wait_end "quit on Esc (installed)"
+[ "$E2E_STATUS" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "the installed game ended with status $E2E_STATUS"; }
 echo "install: ok ($(basename "$deb"), Depends: $depends)"

@@ -126,13 +126,8 @@ done
 [ -n "$menu" ] || { shot stuck; e2e_fail "Esc twice did not go back to the menu"; }
 sleep 1
 e2e_key Escape 2>/dev/null
-for _ in $(seq 100); do
-  kill -0 "$E2E_GAME" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the game did not quit on Esc in the menu"
-wait "$E2E_GAME" && status=0 || status=$?
-[ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status under Wine"; }
+e2e_wait_end "quit on Esc in the menu" 10
+[ "$E2E_STATUS" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $E2E_STATUS under Wine"; }
 [ -f "$settings" ] || e2e_fail "no settings.ini in the per-user folder ($(find "$prefs" -name settings.ini))"
 grep -q '^global\.' "$settings" || e2e_fail "settings.ini holds no settings: $(cat "$settings")"
 grep -q '^global\.scr_num=1' "$settings" || e2e_fail "the screenshot was not counted: $(grep scr_num "$settings")"

@@ -190,19 +190,25 @@ e2e_wait_menu() {
   e2e_fail "the menu did not follow the splash within 30 s"
 }
 
-# Presses Esc in the menu and expects the game to fade out and end with
-# status 0 within 5 s.
-e2e_quit_with_esc() {
-  local status
-  e2e_key Escape
-  for _ in $(seq 50); do
+# Waits up to SECONDS (default 5) for the game to end and leaves its exit
+# status in E2E_STATUS; fails with "the game did not WHAT" if it goes on.
+e2e_wait_end() {
+  local what=$1 tenths=$(( ${2:-5} * 10 ))
+  for _ in $(seq "$tenths"); do
     kill -0 "$E2E_GAME" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not quit after Esc"; fi
-  wait "$E2E_GAME" && status=0 || status=$?
+  if kill -0 "$E2E_GAME" 2>/dev/null; then e2e_fail "the game did not $what"; fi
+  wait "$E2E_GAME" && E2E_STATUS=0 || E2E_STATUS=$?
   E2E_GAME=
-  [ "$status" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $status"; }
+}
+
+# Presses Esc in the menu and expects the game to fade out and end with
+# status 0 within 5 s.
+e2e_quit_with_esc() {
+  e2e_key Escape
+  e2e_wait_end "quit after Esc"
+  [ "$E2E_STATUS" -eq 0 ] || { cat "$E2E_TMP/log" >&2; e2e_fail "exit status $E2E_STATUS"; }
 }
 
 # The start every check shares: strict mode is the caller's; this takes the
