@@ -98,26 +98,22 @@ TEST(CrashSafety, KillsDuringSavesNeverLeaveAHalfFile) {
     return WIFSIGNALED(status);
   };
 
-  // How long this machine takes to its first store: the kills fall around
-  // and after it, so most of them cut a run that is saving.
+  // Each run is killed a random while after its first store, so the kill
+  // falls among the stores that follow (one every other frame), however
+  // slow this machine or its load makes the start.
   using Clock = std::chrono::steady_clock;
   long long last = stamp();
-  const auto t0 = Clock::now();
-  const pid_t probe = start("6000", true);
-  ASSERT_GT(probe, 0);
-  while (stamp() == last && Clock::now() - t0 < std::chrono::seconds(10))
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  const long long first_store = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
-  kill_it(probe);
-  ASSERT_NE(stamp(), last) << "the runner never saved";
-  last = stamp();
-
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<long long> after_us(first_store / 2, first_store + 40000);
-  int kills = 0, saved_before_kill = 0;
+  std::uniform_int_distribution<long long> after_us(0, 20000);
+  int kills = 0;
   for (int run = 0; run < 300; ++run) {
     const pid_t pid = start("6000", true);
     ASSERT_GT(pid, 0);
+    const auto t0 = Clock::now();
+    while (stamp() == last && Clock::now() - t0 < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (stamp() == last) kill_it(pid);
+    ASSERT_NE(stamp(), last) << "run " << run << " never saved within 10 s";
     std::this_thread::sleep_for(std::chrono::microseconds(after_us(rng)));
     kills += kill_it(pid);
     std::ifstream f(dir / "settings.ini", std::ios::binary);
@@ -125,13 +121,10 @@ TEST(CrashSafety, KillsDuringSavesNeverLeaveAHalfFile) {
     text << f.rdbuf();
     std::string why;
     ASSERT_TRUE(whole_and_sane(parse_ini(text.str()), why)) << "after kill " << run << ": " << why << "\n" << text.str();
-    saved_before_kill += stamp() != last;
     last = stamp();
   }
-  std::printf("%d kills, %d of the runs stored the file before theirs (first store after %lld us)\n", kills,
-              saved_before_kill, first_store);
+  std::printf("%d kills\n", kills);
   EXPECT_GT(kills, 250) << "the runner ended by itself before it was killed";
-  EXPECT_GT(saved_before_kill, 150) << "the kills came before any save, so they proved nothing";
 
   // A clean run afterwards removes what a kill left half-written beside it.
   std::ofstream(dir / "settings.ini.tmp") << "half";
