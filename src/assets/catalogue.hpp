@@ -71,6 +71,7 @@ inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
   X(spr_button_close, 128, 128, 1, 64, 64, 8, 8, 120, 120, 0.0)           \
   X(spr_button_buy, 480, 160, 1, 240, 160, 16, 38, 464, 122, 0.0)        \
   X(spr_currency, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                   \
+  X(spr_video, 96, 96, 1, 48, 48, 4, 14, 92, 82, 0.0)                     \
   X(spr_skin13, 192, 192, 1, 96, 96, 0, 0, 192, 192, 0.0)                 \
   X(spr_intro, 720, 720, 17, 360, 360, 0, 0, 720, 720, 1.0)               \
   X(spr_intro_logo, 720, 720, 2, 360, 360, 0, 0, 720, 720, 0.0)            \

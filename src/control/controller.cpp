@@ -26,26 +26,6 @@ constexpr Kind kSmallButtons[] = {
 
 // ---- shared routines ----------------------------------------------------------
 
-void buttons(Game& g, double x, double y) {
-  // Each object only if none of its kind exists, at the caller's position.
-  g.create_if_missing(Kind::button_start, x, y, 1);
-  if (auto* start = dynamic_cast<ControlBase*>(g.world.first(id(Kind::button_start))))
-    start->move = tween_phase::grow;  // its pop-in starts now, also when it existed already
-  g.create_if_missing(Kind::shader, x, y, -1000);
-  g.create_if_missing(Kind::glitterspawner, x, y, 10);
-  g.create_if_missing(Kind::title, x, y, 1);
-  g.create_if_missing(Kind::grid_r, x, y, 1);
-  g.create_if_missing(Kind::grid_l, x, y, 1);
-  g.create_if_missing(Kind::player, x, y, -1);
-  g.create_if_missing(Kind::button_music_small, x, y, 1);
-  g.create_if_missing(Kind::button_sound_small, x, y, 1);
-  g.create_if_missing(Kind::button_vibration_small, x, y, 1);
-  g.create_if_missing(Kind::button_currency, x, y, 1);
-  g.create_if_missing(Kind::button_rate_small, x, y, 1);
-  g.create_if_missing(Kind::button_colourblind_small, x, y, 1);
-  if (g.system.platform() == Platform::desktop) g.create_if_missing(Kind::button_quit_small, x, y, 1);
-}
-
 void destroybuttons(Game& g) {
   if (!req(g.state.play, 1)) return;
   for (Kind k : kSmallButtons)
@@ -112,9 +92,12 @@ void Controller::on_timer(int n) {
       start_game();
       break;
     case ControllerTimer::banner:
-      // The banner: shown in the menu room, hidden during play. Advertising
-      // objects answer for the banner itself.
-      if (s.ads == 1 && g.in_menu_room()) g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+      // The banner: shown in the menu room, hidden during play.
+      if (s.ads == 1 && g.in_menu_room()) {
+        g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+        if (g.world.exists(id(Kind::ads_banner))) g.ads.show_banner();
+      }
+      if (req(s.play, 1)) g.ads.hide_banner();
       break;
     case ControllerTimer::allow_leave:
       s.bckspc_allow = 1;
@@ -182,7 +165,11 @@ void Controller::on_step() {
   if (req(s.pause, 1)) {
     for (Instance* i : w.snapshot())
       if (!keeps_active_in_pause(i->kind())) w.freeze(*i);
-    if (s.ads == 1 && g.in_menu_room()) g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+    if (s.ads == 1 && g.in_menu_room()) {
+      g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+      if (g.world.exists(id(Kind::ads_banner)) && req(s.play, 0)) g.ads.show_banner();
+    }
+    if (req(s.play, 1)) g.ads.hide_banner();
     language(g, *this);
   } else {
     w.unfreeze_all();
@@ -191,9 +178,12 @@ void Controller::on_step() {
   // 7.
   destroybuttons(g);
 
-  // 8. Focus rules.
+  // 8. Focus rules. Waiting for a rewarded video counts as the game over it
+  // comes from: the video itself may take the focus, and a pause then would
+  // freeze the tally, which nothing but leaving the game could wake.
+  const bool reward_wait = req(s.play, 1) && req(s.gameover, 0) && req(s.reward_ad, 1);
   if (!g.input.focus() || g.input.suspended()) {
-    if (!req(s.gameover, 1)) s.pause = 1;
+    if (!req(s.gameover, 1) && !reward_wait) s.pause = 1;
   } else {
     if (req(s.play, 0)) s.pause = 0;
     if (req(s.gameover, 1)) s.pause = 0;

@@ -34,9 +34,9 @@ class Controller : public Object<Kind::controllers>, public Labels, public Score
   void escape_or_back(int code);
 };
 
-// The controller's routines for the menu: builds what is missing, removes
-// the faded top row during play, closes the store.
-void buttons(Game& g, double x, double y);
+// The controller's routines for the menu: removes the faded top row during
+// play, closes the store. (buttons, which builds the menu, is a routine of
+// the game core.)
 void destroybuttons(Game& g);
 void storedestroy(Game& g);
 

@@ -9,6 +9,7 @@
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"
+#include "gameover/ads.hpp"
 #include "gameover/glintra.hpp"
 #include "gameover/tally.hpp"
 #include "gameplay/enemy.hpp"

@@ -10,7 +10,7 @@ namespace cl {
 inline constexpr const char* kConfigFile = "config.ini";
 
 struct Config {
-  std::string ads_provider = "none";  // none, simulated or android
+  std::string ads_provider = "none";  // none or simulated
   std::string app_id, banner_id, interstitial_id, rewarded_id;
   std::string store_page;  // opened by the rating button when it is a web address
 

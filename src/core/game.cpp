@@ -8,8 +8,8 @@
 
 namespace cl {
 
-Game::Game(KindRegistry registry, Audio& a, Storage& s, System& sys, const std::string& config_folder)
-    : audio(a), storage(s), system(sys) {
+Game::Game(KindRegistry registry, Audio& a, Storage& s, System& sys, const std::string& config_folder, Ads* ad)
+    : audio(a), storage(s), system(sys), ads(ad ? *ad : no_ads_) {
   std::string problem;
   config = load_config(config_folder, &problem);
   if (!problem.empty()) std::fprintf(stderr, "chromalane: %s\n", problem.c_str());
@@ -109,8 +109,22 @@ Game::~Game() {
   if (world.exists(id(Kind::controllers))) keep_glintras(*this);
 }
 
+void Game::deliver(const AdEvent& e) {
+  if (e.number("id") != kAdResultId) return;
+  for (Instance* i : world.snapshot())
+    if (i->alive())
+      if (auto* l = dynamic_cast<AdListener*>(i)) l->on_ad_result(e);
+}
+
 void Game::tick() {
+  // An advert that covers the screen takes the frame's input. The results
+  // that came meanwhile reach the objects after the frame, as the last thing
+  // before the next one: what a result sets a timer for runs a frame later.
+  ad_results_.clear();
+  ads.between_frames(input, ad_results_);
   world.frame(draw);
+  ads.draw_over(draw);
+  for (const AdEvent& e : ad_results_) deliver(e);
   audio.update(1.0 / room_speed);
   // Told it is going to the background, the game may not come back.
   const bool suspended = input.suspended();

@@ -3,10 +3,12 @@
 // One Game per run; every object reaches it through Object::game().
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/config.hpp"
 #include "core/kinds.hpp"
 #include "core/state.hpp"
+#include "platform/ads.hpp"
 #include "platform/audio.hpp"
 #include "platform/runtime/draw_list.hpp"
 #include "platform/runtime/input.hpp"
@@ -39,12 +41,21 @@ inline constexpr bool kDebugBuild = false;
 inline constexpr bool kDebugBuild = true;
 #endif
 
+// An object that takes the advertising service's results (those with the
+// service's "id"), delivered between frames while it is not frozen.
+class AdListener {
+ public:
+  virtual ~AdListener() = default;
+  virtual void on_ad_result(const AdEvent& e) = 0;
+};
+
 class Game {
  public:
   // config_folder is the folder of config.ini (the assets folder, passed by
   // the platform code); left empty, the configuration keeps its defaults.
+  // Without an ad provider the game serves none.
   Game(KindRegistry registry, Audio& audio, Storage& storage, System& system,
-       const std::string& config_folder = {});
+       const std::string& config_folder = {}, Ads* ads = nullptr);
   // Keeps the glintras on the way out (see keep_glintras).
   ~Game();
   Game(const Game&) = delete;
@@ -58,6 +69,7 @@ class Game {
   Audio& audio;
   Storage& storage;
   System& system;
+  Ads& ads;
   Config config;  // from config.ini, read once here
   // Creations of a kind that is not registered are reported on stderr, once
   // per kind; on in debug builds.
@@ -86,6 +98,10 @@ class Game {
   void goto_intro_room();
 
  private:
+  void deliver(const AdEvent& e);
+
+  NoAds no_ads_;
+  std::vector<AdEvent> ad_results_;
   bool was_suspended_ = false;
 };
 

@@ -22,8 +22,9 @@ namespace cl {
   B(bullet, Bullet) B(player, Player)                                           \
   B(button_shoot_1, ButtonShoot1) B(button_shoot_2, ButtonShoot2)               \
   B(button_shoot_3, ButtonShoot3) B(grid_l, GridL) B(grid_r, GridR)             \
-  B(count, Tally) B(glintra, Glintra) P(ads_init) P(ads_banner) P(ads_interst)  \
-  P(button_reward_tween) P(videoad)                                             \
+  B(count, Tally) B(glintra, Glintra) B(ads_init, AdsInit)                     \
+  B(ads_banner, AdsBanner) B(ads_interst, AdsInterst)                           \
+  B(button_reward_tween, ButtonRewardTween) B(videoad, VideoAd)                 \
   B(button_start, ButtonStart) B(title, Title) B(title_sun, TitleSun)           \
   B(title_scr1, TitleScr1) B(title_scr2, TitleScr2) B(title_scr3, TitleScr3)    \
   B(button_music_small, ButtonMusicSmall) B(button_sound_small, ButtonSoundSmall) \

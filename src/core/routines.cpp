@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/controls.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl {
@@ -12,6 +13,9 @@ constexpr Kind kKeepActive[] = {
     Kind::controllers, Kind::button_pause_small, Kind::parallax, Kind::grid_r,
     Kind::grid_l,      Kind::shader,             Kind::ads_init, Kind::ads_banner,
     Kind::glitterspawner, Kind::glitter,         Kind::glitter1, Kind::glitter2,
+    // The rewarded video waits for its result and pays it: a pause, which
+    // losing focus to the video itself may bring, must not stop either.
+    Kind::videoad,
 };
 
 }  // namespace
@@ -32,6 +36,30 @@ bool keeps_active_in_pause(KindId kind) {
   for (Kind k : kKeepActive)
     if (id(k) == kind) return true;
   return false;
+}
+
+void buttons(Game& g, double x, double y) {
+  // Each object only if none of its kind exists, at the caller's position.
+  g.create_if_missing(Kind::button_start, x, y, 1);
+  if (auto* start = dynamic_cast<ControlBase*>(g.world.first(id(Kind::button_start))))
+    start->move = tween_phase::grow;  // its pop-in starts now, also when it existed already
+  g.create_if_missing(Kind::shader, x, y, -1000);
+  g.create_if_missing(Kind::glitterspawner, x, y, 10);
+  g.create_if_missing(Kind::title, x, y, 1);
+  g.create_if_missing(Kind::grid_r, x, y, 1);
+  g.create_if_missing(Kind::grid_l, x, y, 1);
+  g.create_if_missing(Kind::player, x, y, -1);
+  g.create_if_missing(Kind::button_music_small, x, y, 1);
+  g.create_if_missing(Kind::button_sound_small, x, y, 1);
+  g.create_if_missing(Kind::button_vibration_small, x, y, 1);
+  g.create_if_missing(Kind::button_currency, x, y, 1);
+  g.create_if_missing(Kind::button_rate_small, x, y, 1);
+  g.create_if_missing(Kind::button_colourblind_small, x, y, 1);
+  if (g.system.platform() == Platform::desktop) g.create_if_missing(Kind::button_quit_small, x, y, 1);
+}
+
+void buttons_as_controller(Game& g) {
+  if (const Instance* c = g.world.first(id(Kind::controllers))) buttons(g, c->x, c->y);
 }
 
 void setgameover(Game& g) {

@@ -23,6 +23,12 @@ void schedule(Game& g, ControllerTimer t, double frames);
 // True for the kinds that keep running while the game is paused.
 bool keeps_active_in_pause(KindId kind);
 
+// Builds what is missing of the menu, each object only if none of its kind
+// exists, at the caller's position, and starts the play button's pop-in.
+void buttons(Game& g, double x, double y);
+// The same at the controller's position; nothing while there is none.
+void buttons_as_controller(Game& g);
+
 // After a miss: the game is lost when it is being played and no life is left.
 void setgameover(Game& g);
 // Run every frame by play objects: while the game is over, fades the caller

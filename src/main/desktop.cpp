@@ -14,9 +14,11 @@
 #include <thread>
 
 #include "control/registry.hpp"
+#include "core/config.hpp"
 #include "core/game.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/null_audio.hpp"
+#include "platform/headless/simulated_ads.hpp"
 #ifndef CL_NO_OPENAL
 #include "platform/openal/openal_audio.hpp"
 #endif
@@ -139,8 +141,12 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
   cl::FileStorage storage(settings_dir);
   cl::SdlSystem system(sdl.window, cl::native_platform(), cl::asset_dir());
   cl::SdlSystem::Frame& shown = system.frame();
-  // config.ini is shipped beside the sprites and fonts.
-  cl::Game game(cl::register_kinds, *audio, storage, system, cl::asset_dir());
+  // config.ini is shipped beside the sprites and fonts; it names the ad
+  // provider.
+  std::string problem;
+  std::unique_ptr<cl::Ads> ads = cl::make_ads_provider(cl::load_config(cl::asset_dir()).ads_provider, problem);
+  if (!problem.empty()) std::fprintf(stderr, "chromalane: %s\n", problem.c_str());
+  cl::Game game(cl::register_kinds, *audio, storage, system, cl::asset_dir(), ads.get());
   game.start(true);
 
   SDL_ShowWindow(sdl.window);

@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include "control/registry.hpp"
+#include "core/config.hpp"
 #include "core/game.hpp"
 #include "core/routines.hpp"
 #include "gameplay/spawner.hpp"
@@ -25,6 +26,7 @@
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
+#include "platform/headless/simulated_ads.hpp"
 #include "platform/openal/openal_audio.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
@@ -107,7 +109,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  cl::Game game(cl::register_kinds, audio, *storage, system, cl::asset_dir());
+  // The ad provider: the command line's, or else config.ini's.
+  std::string provider = o.ads;
+  if (provider.empty()) provider = cl::load_config(cl::asset_dir()).ads_provider;
+  std::string problem;
+  std::unique_ptr<cl::Ads> ads = cl::make_ads_provider(provider, problem);
+  if (!problem.empty()) std::fprintf(stderr, "chromalane-sim: %s\n", problem.c_str());
+  auto* simulated = dynamic_cast<cl::SimulatedAds*>(ads.get());
+  for (const cl::ScriptEvent& e : script.events)
+    if (!simulated && (e.type == cl::ScriptEvent::Type::ad_watch || e.type == cl::ScriptEvent::Type::ad_close))
+      bad(input_file + ": 'ad' events act on the simulated ad provider; run with --ads simulated");
+
+  cl::Game game(cl::register_kinds, audio, *storage, system, cl::asset_dir(), ads.get());
   game.start(intro);
   if (states.count(0)) cl::print_state(game, 0);
 
@@ -116,7 +129,11 @@ int main(int argc, char** argv) {
   std::size_t cursor = 0;
   for (long long f = 1; f <= frames; ++f) {
     system.clock = seed + (unsigned long long)(f * 1000 / 60);
-    if (cl::feed_script(script, f, game.input, cursor)) cl::press_play(game);
+    const cl::ScriptActions acts = cl::feed_script(script, f, game.input, cursor);
+    if (acts.start) cl::press_play(game);
+    if (acts.network >= 0) system.network = acts.network == 1;
+    if (simulated && acts.ad_watch) simulated->watch();
+    if (simulated && acts.ad_close) simulated->close();
     if (bot && (bot_stop < 0 || f < bot_stop)) bot->before_frame(game);
     game.tick();
     if (mixer) {

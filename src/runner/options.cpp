@@ -8,7 +8,7 @@ const char* const kRunUsage =
     "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
     "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
     "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]... [--wav PATH]\n"
-    "       [--no-limiter] [--music-log]\n"
+    "       [--no-limiter] [--music-log] [--ads none|simulated]\n"
     "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
     "                     (right) or of another colour (wrong) with a key press, when a\n"
     "                     bullet fired then would meet that block\n"
@@ -23,7 +23,10 @@ const char* const kRunUsage =
     "                     it on), to hear the mix as it is summed\n"
     "  --music-log        on every frame on which a game track starts (the game's start\n"
     "                     and each tempo step), print 'music frame=F' and the gain each\n"
-    "                     music track that plays is heard at, as TRACK=GAIN";
+    "                     music track that plays is heard at, as TRACK=GAIN\n"
+    "  --ads none|simulated  the advertising provider (default: config.ini's); the\n"
+    "                     simulated one serves stand-in adverts that the input\n"
+    "                     script's 'ad watch' and 'ad close' act on";
 
 namespace {
 
@@ -58,6 +61,10 @@ void parse(const std::vector<std::string>& args, RunOptions& o) {
       o.platform = value();
       if (o.platform != "desktop" && o.platform != "android")
         throw BadOption{"--platform must be desktop or android, got '" + o.platform + "'"};
+    } else if (a == "--ads") {
+      o.ads = value();
+      if (o.ads != "none" && o.ads != "simulated")
+        throw BadOption{"--ads must be none or simulated, got '" + o.ads + "'"};
     } else if (a == "--settings") o.settings_dir = value();
     else if (a == "--seed") o.seed = (unsigned long long)whole_arg(a, value());
     else if (a == "--state") o.states[whole_arg(a, value())] = 1;

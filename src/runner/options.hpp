@@ -14,6 +14,7 @@ struct RunOptions {
   long long frames = -1;  // required
   std::string input_file, settings_dir, wav_path;
   std::string platform = "desktop";
+  std::string ads;  // none or simulated; empty: what config.ini says
   unsigned long long seed = 0;
   bool intro = false;
   std::map<long long, int> states;                  // frames after which the state is printed

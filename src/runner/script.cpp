@@ -79,6 +79,16 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
       e.type = ScriptEvent::Type::focus;
       e.device = int(f);
       out.events.push_back(e);
+    } else if (ev == "ad") {
+      if (w.size() != 3 || (w[2] != "watch" && w[2] != "close")) return fail("expected ad watch|close");
+      e.type = w[2] == "watch" ? ScriptEvent::Type::ad_watch : ScriptEvent::Type::ad_close;
+      out.events.push_back(e);
+    } else if (ev == "network") {
+      std::int64_t f;
+      if (w.size() != 3 || !whole(w[2], f) || (f != 0 && f != 1)) return fail("expected network 0|1");
+      e.type = ScriptEvent::Type::network;
+      e.device = int(f);
+      out.events.push_back(e);
     } else if (ev == "start") {
       if (w.size() != 2) return fail("start takes no arguments");
       e.type = ScriptEvent::Type::start;
@@ -92,8 +102,8 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
   return true;
 }
 
-bool feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor) {
-  bool start = false;
+ScriptActions feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor) {
+  ScriptActions out;
   while (cursor < s.events.size() && s.events[cursor].frame < frame) ++cursor;
   while (cursor < s.events.size() && s.events[cursor].frame == frame) {
     const ScriptEvent& e = s.events[cursor++];
@@ -113,10 +123,13 @@ bool feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t&
         if (e.device == 0) input.lose_focus();
         else input.set_focus(true);
         break;
-      case ScriptEvent::Type::start: start = true; break;
+      case ScriptEvent::Type::start: out.start = true; break;
+      case ScriptEvent::Type::ad_watch: out.ad_watch = true; break;
+      case ScriptEvent::Type::ad_close: out.ad_close = true; break;
+      case ScriptEvent::Type::network: out.network = e.device; break;
     }
   }
-  return start;
+  return out;
 }
 
 }  // namespace cl

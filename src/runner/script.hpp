@@ -4,12 +4,15 @@
 //   press X Y [DEVICE]     release X Y [DEVICE]     tap X Y [DEVICE]
 //   keydown CODE           keyup CODE               key CODE
 //   focus 0|1              start
+//   ad watch               ad close                 network 0|1
 // X and Y in room pixels, DEVICE 0 to 5 (0 when left out). tap and key go down
 // on FRAME and up on FRAME + 1. Blank lines and lines starting with # are
 // skipped. The mouse (device 0) counts as over the window from its first
 // event on; before that the drawn cursor is not shown. "focus 0" cancels
 // every held press and key without a release, as losing the window's focus
-// does.
+// does. "ad watch" plays the shown rewarded video to its end and "ad close"
+// closes whatever advert is shown (simulated provider only); "network 0|1"
+// is the network status the game sees from then on.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,11 +22,11 @@ namespace cl {
 class Input;
 
 struct ScriptEvent {
-  enum class Type { press, release, keydown, keyup, focus, start };
+  enum class Type { press, release, keydown, keyup, focus, start, ad_watch, ad_close, network };
   std::int64_t frame;
   Type type;
   double x = 0, y = 0;
-  int device = 0;  // or the key code, or the focus flag
+  int device = 0;  // or the key code, or the focus or network flag
 };
 
 struct Script {
@@ -38,8 +41,15 @@ bool parse_whole(const std::string& s, std::int64_t& v);
 // naming the line.
 bool parse_script(const std::string& text, Script& out, std::string& error);
 
-// Feeds the events of `frame` into the input. Returns true when the frame
-// holds a `start` event, which the caller applies to the game.
-bool feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor);
+// What a frame's events ask of the runner beyond the input.
+struct ScriptActions {
+  bool start = false;                    // a `start` event: press play
+  bool ad_watch = false, ad_close = false;
+  int network = -1;                      // 0 or 1 from a `network` event
+};
+
+// Feeds the events of `frame` into the input and returns what else they ask
+// for, which the caller applies to the game.
+ScriptActions feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor);
 
 }  // namespace cl

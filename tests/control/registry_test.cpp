@@ -30,21 +30,29 @@ TEST(KindTable, TheRegistryMakesExactlyTheBuiltKinds) {
   }
 }
 
+// A registry that leaves the video object out, as a test's own may.
+void all_but_the_video(World& w) {
+  register_kinds(w);
+  w.register_factory(id(Kind::videoad), nullptr);
+}
+
 TEST(KindTable, CreatingAKindThatIsNotRegisteredIsReportedOnce) {
-  Harness h;
-  h.g().report_unregistered = true;
-  ASSERT_TRUE(kind_is_planned(id(Kind::videoad)));
+  NullAudio audio;
+  MemoryStorage storage;
+  HeadlessSystem system;
+  Game g(all_but_the_video, audio, storage, system);
+  g.report_unregistered = true;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(h.w().create_kind(id(Kind::videoad), 0, 0, 0), nullptr);
-  EXPECT_EQ(h.w().create_kind(id(Kind::videoad), 0, 0, 0), nullptr);
+  EXPECT_EQ(g.world.create_kind(id(Kind::videoad), 0, 0, 0), nullptr);
+  EXPECT_EQ(g.world.create_kind(id(Kind::videoad), 0, 0, 0), nullptr);
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("videoad"), std::string::npos) << log;
-  EXPECT_NE(log.find("not built yet"), std::string::npos) << log;
+  EXPECT_NE(log.find("not registered"), std::string::npos) << log;
   EXPECT_EQ(log.find("videoad"), log.rfind("videoad")) << "once per kind: " << log;
 
-  h.g().report_unregistered = false;
+  g.report_unregistered = false;
   ::testing::internal::CaptureStderr();
-  h.w().create_kind(id(Kind::ads_banner), 0, 0, 0);
+  g.world.create_kind(id(Kind::videoad), 0, 0, 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 

@@ -270,9 +270,9 @@ TEST(Script, FeedsTheEventsOfAFrameIntoTheInput) {
   ASSERT_TRUE(parse_script("2 tap 10 20 1\n2 key 65\n4 start\n", s, err));
   Input in;
   std::size_t cursor = 0;
-  EXPECT_FALSE(feed_script(s, 1, in, cursor));
+  EXPECT_FALSE(feed_script(s, 1, in, cursor).start);
   EXPECT_TRUE(in.events().empty());
-  EXPECT_FALSE(feed_script(s, 2, in, cursor));
+  EXPECT_FALSE(feed_script(s, 2, in, cursor).start);
   EXPECT_TRUE(in.device(1).pressed);
   EXPECT_TRUE(in.key_pressed(65));
   in.end_frame();
@@ -280,7 +280,7 @@ TEST(Script, FeedsTheEventsOfAFrameIntoTheInput) {
   EXPECT_TRUE(in.device(1).released);
   EXPECT_FALSE(in.key_held(65));
   in.end_frame();
-  EXPECT_TRUE(feed_script(s, 4, in, cursor));
+  EXPECT_TRUE(feed_script(s, 4, in, cursor).start);
 }
 
 TEST(InputEdges, HoldingDoesNotRepeatAndFocusLossCancelsWithoutARelease) {

@@ -20,9 +20,9 @@ struct Harness {
   HeadlessSystem system;
   std::unique_ptr<Game> game;
 
-  explicit Harness(Platform p = Platform::desktop, bool start = true) {
+  explicit Harness(Platform p = Platform::desktop, bool start = true, Ads* ads = nullptr) {
     system.platform_ = p;
-    game = std::make_unique<Game>(register_kinds, audio, storage, system);
+    game = std::make_unique<Game>(register_kinds, audio, storage, system, std::string(), ads);
     if (start) game->start(false);
   }
 

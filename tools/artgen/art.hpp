@@ -32,7 +32,7 @@ std::span<const Art> block_art();      // blocks.cpp: the twelve skins and the b
 std::span<const Art> control_art();    // controls.cpp: cursor, buttons, markers, life icon
 std::span<const Art> playfield_art();  // playfield.cpp: cannon, bullet, side strip, zones
 std::span<const Art> effect_art();     // effects.cpp: explosion, debris
-std::span<const Art> gameover_art();   // gameover.cpp: the glintra gem
+std::span<const Art> gameover_art();   // gameover.cpp: the glintra gem, the video icon
 std::span<const Art> menu_art();       // menu.cpp: title, tagline, sun, light bar, menu controls
 std::span<const Art> store_art();      // store.cpp: arrows, close, buy area, the random mode
 std::span<const Art> intro_art();      // intro.cpp: the studio splash and logo

@@ -161,7 +161,63 @@ void paint_button_currency(cairo_t* cr, const Frame&) {
   paint_glintra(cr, Frame{0, 1, 64, 64});
 }
 
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+// The rewarded video's icon (96 x 96, drawn at 2 on the tally and in the
+// advert): a screen with a play mark and a star of reward at its corner.
+// Painted in white and greys for the rainbow tint.
+void paint_video(cairo_t* cr, const Frame&) {
+  constexpr double kDrawn = 2.0;
+  constexpr double x = 8, y = 18, w = 80, h = 60, r = 10;
+  Glow halo;
+  halo.sigma = at_scale(style::kGlow, kDrawn);
+  halo.bloom_sigma = at_scale(style::kBloom, kDrawn);
+  halo.crisp = false;
+  glow(cr, halo, [&](cairo_t* c) {
+    rounded_rect(c, x, y, w, h, r);
+    cairo_set_line_width(c, at_scale(style::kLine, kDrawn));
+    source(c, kLight);
+    cairo_stroke(c);
+  });
+  // The screen: a dim face under a bright rim.
+  rounded_rect(cr, x, y, w, h, r);
+  source(cr, kWash, 0.85);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, at_scale(style::kLine, kDrawn));
+  source(cr, kLight);
+  cairo_stroke(cr);
+  // The play mark, with a soft shade along its lower edge.
+  const double cx = x + w / 2 + 2, cy = y + h / 2;
+  polygon(cr, {{cx - 11, cy - 15}, {cx + 15, cy}, {cx - 11, cy + 15}});
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - 15, 0, cy + 15);
+  cairo_pattern_add_color_stop_rgb(p, 0, kLight.r, kLight.g, kLight.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, kMid.r, kMid.g, kMid.b);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 3);
+  cairo_fill_preserve(cr);
+  cairo_stroke(cr);
+  // The stand under the screen.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, at_scale(style::kDetail, kDrawn));
+  source(cr, kMid);
+  cairo_move_to(cr, x + w / 2 - 14, y + h + 8);
+  cairo_line_to(cr, x + w / 2 + 14, y + h + 8);
+  cairo_stroke(cr);
+  // The reward: a glint over the top right corner.
+  glint(cr, x + w - 4, y + 4, 12, 2.4);
+}
+
 const Art kArt[] = {
+    {cl::spr_video, paint_video},
     {cl::spr_glintra, paint_glintra},
     {cl::spr_currency, paint_currency},
     {cl::spr_button_currency, paint_button_currency},

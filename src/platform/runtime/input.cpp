@@ -51,6 +51,14 @@ void Input::lose_focus() {
   held_.fill(false);
 }
 
+void Input::withhold() {
+  for (Device& d : devices_) d.down = d.pressed = d.released = false;
+  held_.fill(false);
+  pressed_.fill(false);
+  released_.fill(false);
+  events_.clear();
+}
+
 void Input::end_frame() {
   for (auto& d : devices_) d.pressed = d.released = false;
   pressed_.fill(false);

@@ -58,6 +58,9 @@ class Input {
   // cancelled hold ends without a release: the press went to this window, but
   // wherever the button or finger comes up, it is no longer here.
   void lose_focus();
+  // The frame's input goes to something that covers the game (an advert):
+  // edges and events are dropped and every hold ends without a release.
+  void withhold();
   // Whether the mouse pointer (device 0) is over the window; the drawn cursor
   // shows only then. Nothing sets it but the backends.
   void set_pointer_over(bool over) { pointer_over_ = over; }
