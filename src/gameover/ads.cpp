@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/music.hpp"
 #include "core/routines.hpp"
 #include "core/settings.hpp"
 #include "platform/runtime/real.hpp"
@@ -57,6 +58,10 @@ void AdsInit::on_ad_result(const AdEvent& e) {
     s.play = 0;
     s.reward_ad = 0;
     buttons_as_controller(g);
+    // What the tally's continue does, which an offer taken before the
+    // prompt never reached: the game track would play on in the menu.
+    save_settings(g);
+    music_stop(g);
   }
   // "insterstitial_load" is only noted: the status decides whether one shows.
 }

@@ -59,8 +59,9 @@ struct AdGame {
     until([&] { return req(s().play, 0) && exists(Kind::button_start) && !exists(Kind::count); }, "the menu");
   }
   // From the menu: plays a game and loses it (with further misses during the
-  // fade when `misses` is above 1); returns once the tally shows its prompt.
-  void lose(int misses = 1) {
+  // fade when `misses` is above 1); returns once the tally shows its prompt,
+  // or with `to_offer` once it shows the offer.
+  void lose(int misses = 1, bool to_offer = false) {
     menu_ready();
     offer_seen = false;
     press_play(h.g());
@@ -69,7 +70,8 @@ struct AdGame {
     s().lives = 0;
     for (int m = 0; m < misses; ++m) setgameover(h.g());
     step();
-    until([&] { return tally() && tally()->can_change == 1; }, "the prompt");
+    if (to_offer) until([&] { return exists(Kind::button_reward_tween); }, "the offer");
+    else until([&] { return tally() && tally()->can_change == 1; }, "the prompt");
   }
   Tally* tally() { return h.w().first<Tally>(); }
   // A release in the lower half: the tally's continue.
@@ -278,10 +280,10 @@ TEST(Banner, ShowsInTheMenuAtTheBottomAndHidesDuringPlay) {
 
 // ---- the rewarded video --------------------------------------------------------------
 
-// Up to the second game over's offer, taken.
+// Up to the second game over's offer, taken as soon as it shows.
 void take_offer(AdGame& a) {
   a.cycle(1);
-  a.lose();
+  a.lose(1, true);
   ASSERT_TRUE(a.offer_seen);
   a.release_over_offer();
 }
@@ -289,6 +291,8 @@ void take_offer(AdGame& a) {
 TEST(RewardedVideo, WatchedPaysFiveOneFrameLaterWritesThemAndRebuildsTheMenu) {
   AdGame a(Platform::android, quick());
   take_offer(a);
+  ASSERT_NE(a.tally(), nullptr);
+  ASSERT_EQ(a.tally()->can_change, 0) << "taken before the prompt";
   ASSERT_EQ(a.ads.shown(), SimulatedAds::Shown::video);
   EXPECT_EQ(a.s().gameover, 0);
   EXPECT_EQ(a.s().play, 1);
@@ -299,6 +303,7 @@ TEST(RewardedVideo, WatchedPaysFiveOneFrameLaterWritesThemAndRebuildsTheMenu) {
   EXPECT_EQ(a.s().play, 0);
   EXPECT_EQ(a.s().reward_ad, 0);
   EXPECT_TRUE(a.exists(Kind::button_start)) << "the menu is rebuilt at once";
+  EXPECT_EQ(a.h.menu_track_restores(calls), 1) << "back to the menu music, though the prompt never showed";
   EXPECT_EQ(a.s().glintras, before) << "paid one frame later";
   ::testing::internal::CaptureStderr();
   a.step();

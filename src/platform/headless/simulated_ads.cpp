@@ -216,6 +216,9 @@ void SimulatedAds::draw_over(DrawList& out) const {
     if (shown_ == Shown::interstitial) {
       out.text(fnt_score_menu, "Advertisement", kCardL + 156, kCardT + 70, kText, 1, 1, 1, 0, HAlign::left);
       out.text(fnt_title_big, "YOUR AD HERE", mid, 820, kPink, 1, 0.62, 0.62);
+      // Three blocks of the game as the advert's picture.
+      const Colour block[] = {rgb(255, 60, 90), rgb(60, 255, 140), rgb(70, 120, 255)};
+      for (int k = 0; k < 3; ++k) out.sprite(spr_enemy1, k, mid + (k - 1) * 230, 1380, 1, 1, 0, block[k], 1);
       out.text(fnt_score_menu, "A full-screen stand-in of the simulated ad provider. A real one shows a "
                                "partner's advert here.",
                mid, 1120, kText, 1, 0.85, 0.85, 0, HAlign::centre, VAlign::middle, -1, 960);
