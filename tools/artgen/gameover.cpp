@@ -161,15 +161,6 @@ void paint_button_currency(cairo_t* cr, const Frame&) {
   paint_glintra(cr, Frame{0, 1, 64, 64});
 }
 
-void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
-
 // The rewarded video's icon (96 x 96, drawn at 2 on the tally and in the
 // advert): a screen with a play mark and a star of reward at its corner.
 // Painted in white and greys for the rainbow tint.
