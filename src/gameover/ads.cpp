@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "audio/music.hpp"
+#include "core/legible.hpp"
 #include "core/routines.hpp"
 #include "core/settings.hpp"
 #include "platform/runtime/real.hpp"
@@ -128,7 +129,7 @@ void ButtonRewardTween::on_pointer_release(int) {
 }
 
 void ButtonRewardTween::on_draw(DrawList& out) {
-  out.sprite(sprite, 0, x, y, xscale, yscale, angle, st().colour, alpha);
+  legible_sprite(out, sprite, 0, x, y, xscale, yscale, angle, st().colour, alpha);
 }
 
 // ---- the video ---------------------------------------------------------------------------
