@@ -67,6 +67,9 @@ void Pads::button(SDL_JoystickID id, int sdl_button, bool down, Input& in) {
   // Two pads holding one button hold it once.
   if (held_elsewhere(&*it, b)) return;
   if (down) in.pad_down(b);
+  // SDL lets go of the buttons of a pad pulled out, just before it says the
+  // pad is gone: that is no release, the player let go of nothing.
+  else if (!SDL_GameControllerGetAttached(it->controller)) in.cancel_pad(b);
   else in.pad_up(b);
 }
 
