@@ -1,6 +1,9 @@
 // chromalane: the game in a desktop window. SDL2 for the window, input and
 // drawing; logic at a fixed 60 frames a second whatever the display's rate.
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -156,6 +159,24 @@ class StatsReport {
   cl::FrameStats window_, whole_;
 };
 
+// Memory freed goes back to the system. glibc raises the size from which it
+// maps large blocks of their own each time such a block is freed, so after
+// the sprites' decoded pixels (blocks of up to 2 MB) are freed, blocks of
+// that size come from its heaps, which keep them: about 30 MB held after
+// the start for nothing. A fixed threshold keeps large blocks mapped alone.
+void keep_memory_compact() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+// Gives memory freed a moment ago back to the system.
+void return_freed_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -192,6 +213,7 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
   StatsReport stats(stats_on);
   cl::FramePacer pacer;
   std::uint64_t drawn_frame = 0;  // the logic frame on screen
+  bool splash_released = false;
   Clock::time_point last = Clock::now();
   while (true) {
     const Clock::time_point start = Clock::now();
@@ -222,6 +244,14 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
       s.dropped += pacer.dropped() - dropped_before;
     });
     if (system.quit_requested()) return 0;
+    // The game never goes back to the splash: its images (a fifth of the
+    // sprites' memory at full size) go once it is over.
+    if (!splash_released && game.world.room().name != cl::rm_intro) {
+      draw->release(cl::spr_intro);
+      draw->release(cl::spr_intro_logo);
+      return_freed_memory();
+      splash_released = true;
+    }
 
     // A frame is drawn only when the logic made a new one: an identical
     // frame is never drawn twice.
@@ -290,6 +320,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  keep_memory_compact();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 #ifdef _WIN32
   // Sharp text on scaled displays: the window is sized in real pixels.
