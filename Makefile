@@ -50,8 +50,11 @@ package: build
 windows: build
 	@JOBS=$(JOBS) bash scripts/windows-build $(BUILD)
 
+# The benchmarks, then the real window's frame and memory on an X server of
+# its own (bench/window/run).
 bench: build
 	$(BUILD)/bench/bench_chromalane
+	bash bench/window/run $(BUILD)
 
 # The runner for 10 k, 100 k and 1 M frames and for 50 and 500 games in a
 # row: frames per second and peak memory of each (about a minute).

@@ -205,6 +205,8 @@ void Controller::on_step() {
   if (req(s.gameover, 1)) w.destroy_all(id(Kind::spawner));
 }
 
+void Controller::on_key_press(int code) { fullscreen_key(game(), code); }
+
 void Controller::on_key_release(int code) {
   if (code == key::escape || code == key::back) escape_or_back(code);
   if (code == key::printscreen) screenshot_key(game(), code);

@@ -19,6 +19,7 @@ class Controller : public Object<Kind::controllers>, public Labels, public Score
   void on_room_start() override;
   void on_timer(int n) override;
   void on_step() override;
+  void on_key_press(int code) override;
   void on_key_release(int code) override;
   void on_global_release(int device, double x, double y) override;
   // The drawn cursor, at the controller's depth.

@@ -39,7 +39,8 @@ void draw_cursor(const Controller& c, DrawList& out) {
   Game& g = c.game();
   // Only where the pointer really is: not before the platform has placed it,
   // and not while it is outside the window.
-  if (g.system.platform() != Platform::desktop || !g.input.pointer_over()) return;
+  // Nor while a pad is in use: it comes back when the mouse moves.
+  if (g.system.platform() != Platform::desktop || !g.input.pointer_over() || g.input.pad_in_use()) return;
   const Input::Device& mouse = g.input.device(0);
   out.sprite(spr_cursor, c.cursor_frame, mouse.x, mouse.y, 0.5, 0.5, 0, c_white, 1);
 }

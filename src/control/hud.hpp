@@ -27,8 +27,9 @@ std::string score_text(double v);
 void update_system_cursor(Game& g);
 
 // In the controller's normal draw, at its depth: on the desktop, while the
-// pointer is over the window, the drawn cursor at the pointer (device 0), at
-// the controller's cursor frame, half size, white, opaque. Nothing elsewhere.
+// pointer is over the window and no pad is in use, the drawn cursor at the
+// pointer (device 0), at the controller's cursor frame, half size, white,
+// opaque. Nothing elsewhere.
 void draw_cursor(const Controller& c, DrawList& out);
 
 // After every instance has been drawn, in room coordinates: refreshes the

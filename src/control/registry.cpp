@@ -1,6 +1,7 @@
 #include "control/registry.hpp"
 
 #include "control/controller.hpp"
+#include "control/pad.hpp"
 #include "core/game.hpp"
 #include "effects/camera.hpp"
 #include "effects/fades.hpp"
@@ -57,6 +58,8 @@ void register_kinds(World& w) {
   w.add_contact_rule(id(Kind::enemy), id(Kind::destroyer));
   w.add_contact_rule(id(Kind::bullet), id(Kind::destroyer));
   w.add_contact_rule(id(Kind::bullet), id(Kind::spawner));
+  // Pad buttons stand in for keys and the play button's click.
+  w.pad_router = PadRouter{};
 }
 
 }  // namespace cl

@@ -93,6 +93,12 @@ void press_play(Game& g) {
   schedule(g, ControllerTimer::start_game, 90);
 }
 
+void fullscreen_key(Game& g, int code) {
+  const bool asked = code == key::f11 || (code == key::enter && g.input.key_held(key::alt));
+  if (!asked || g.input.suspended() || g.system.platform() != Platform::desktop) return;
+  g.system.set_fullscreen(!g.system.fullscreen());
+}
+
 const ScoreFade* score_fade(const World& w) {
   return dynamic_cast<const ScoreFade*>(w.first(id(Kind::controllers)));
 }

@@ -42,6 +42,12 @@ void alpha_buttonsgame(Instance& c);
 // starts 90 frames later. The headless runner's `start` event uses it too.
 void press_play(Game& g);
 
+// A key pressed: F11, or Enter with Alt held, switches the desktop window
+// between fullscreen and a window (unless the application is suspended), so a
+// player can always get the window back. The controller and the splash take
+// it.
+void fullscreen_key(Game& g, int code);
+
 // Comfort settings. The opacity a flash starts at: `nominal`, or `reduced`
 // when the player asked for softer flashes (reduce_flash = 1). The rainbow
 // flash of a new wave starts at 0.9 (0.3), the intro's red circles at 0.5

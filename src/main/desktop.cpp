@@ -1,6 +1,9 @@
 // chromalane: the game in a desktop window. SDL2 for the window, input and
 // drawing; logic at a fixed 60 frames a second whatever the display's rate.
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 #ifndef CL_NO_OPENAL
 #include "platform/openal/openal_audio.hpp"
 #endif
+#include "platform/sdl/frame_stats.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -32,18 +36,17 @@
 namespace {
 
 const char* kUsage =
-    "usage: chromalane [--settings DIR]\n"
+    "usage: chromalane [--settings DIR] [--stats]\n"
     "  --settings DIR  keep settings.ini in DIR (made if missing) instead of the\n"
-    "                  per-user preference folder";
+    "                  per-user preference folder\n"
+    "  --stats         print frame statistics to stderr every 10 s and on exit";
 
 // The first window is half the room where the screen has room for it, and
 // smaller where not (laptops).
 constexpr int kWindowWidth = cl::kRoomWidth / 2;
 constexpr int kWindowHeight = cl::kRoomHeight / 2;
-// After a stall the game catches up at most this many frames; the rest of
-// the lost time is dropped rather than played fast.
-constexpr int kMaxCatchUp = 5;
-constexpr std::int64_t kSecondNs = 1'000'000'000;
+// --stats prints a line this often, and one for the whole run at the end.
+constexpr auto kStatsEvery = std::chrono::seconds(10);
 
 // The sound backend: OpenAL, which plays on silently by itself when there
 // is no audio device. Only if it cannot start at all does the game go on
@@ -124,8 +127,64 @@ class FrameWatch {
   int loops_left_ = 60;
 };
 
+// --stats: a line every 10 s and one for the whole run when the game ends.
+class StatsReport {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit StatsReport(bool on) : on_(on), since_(Clock::now()), start_(since_) {}
+  ~StatsReport() {
+    if (!on_) return;
+    const double s = std::chrono::duration<double>(Clock::now() - start_).count();
+    print(whole_, "whole run (" + std::to_string(int(s + 0.5)) + " s)");
+  }
+  bool on() const { return on_; }
+  // Each figure goes into the last 10 s and into the whole run.
+  template <class F>
+  void add(F&& f) {
+    if (!on_) return;
+    f(window_);
+    f(whole_);
+  }
+  void maybe_print() {
+    if (!on_ || Clock::now() - since_ < kStatsEvery) return;
+    print(window_, "last 10 s");
+    window_.clear();
+    since_ = Clock::now();
+  }
+
+ private:
+  static void print(const cl::FrameStats& s, const std::string& label) {
+    std::fprintf(stderr, "chromalane: stats %s\n", s.line(label).c_str());
+  }
+  bool on_;
+  Clock::time_point since_, start_;
+  cl::FrameStats window_, whole_;
+};
+
+// Memory freed goes back to the system. glibc raises the size from which it
+// maps large blocks of their own each time such a block is freed, so after
+// the sprites' decoded pixels (blocks of up to 2 MB) are freed, blocks of
+// that size come from its heaps, which keep them: about 30 MB held after
+// the start for nothing. A fixed threshold keeps large blocks mapped alone.
+void keep_memory_compact() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+// Gives memory freed a moment ago back to the system.
+void return_freed_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+double ms_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 // Runs the game until it ends or the window is closed; 0 on a clean end.
-int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed) {
+int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed, bool stats_on) {
   cl::InputRouter router;
   router.install();
 
@@ -157,52 +216,80 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
   using Clock = std::chrono::steady_clock;
-  // Time owed to the logic, in nanoseconds times 60: one frame is due for
-  // every whole second of it. A frame is due at once, so the window shows
-  // the game from the start.
-  std::int64_t owed = kSecondNs;
+  StatsReport stats(stats_on);
+  cl::FramePacer pacer;
+  std::uint64_t drawn_frame = 0;  // the logic frame on screen
+  bool splash_released = false;
   Clock::time_point last = Clock::now();
   while (true) {
     const Clock::time_point start = Clock::now();
-    const std::int64_t elapsed =
-        std::min<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last).count(), kSecondNs);
+    const std::int64_t dropped_before = pacer.dropped();
+    const int due = pacer.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last).count());
     last = start;
-    owed += elapsed * 60;
 
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl.window, &w, &h);
     router.set_window_size(w, h);
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+      if (system.pads().handle(e, game.input)) continue;
       if (!router.handle(e, game.input)) return 0;  // closed
+    }
     frame_watch.check(sdl.window);
 
     int ran = 0;
-    while (owed >= kSecondNs && ran < kMaxCatchUp && !system.quit_requested()) {
+    while (ran < due && !system.quit_requested()) {
+      const Clock::time_point t = Clock::now();
       game.tick();
-      owed -= kSecondNs;
+      stats.add([&](cl::FrameStats& s) { s.logic.add(ms_since(t)); });
       ++ran;
     }
-    if (owed >= kSecondNs) owed %= kSecondNs;
+    stats.add([&](cl::FrameStats& s) {
+      s.logic_frames += ran;
+      s.caught_up += std::max(ran - 1, 0);
+      s.dropped += pacer.dropped() - dropped_before;
+    });
     if (system.quit_requested()) return 0;
+    // The game never goes back to the splash: its images (a fifth of the
+    // sprites' memory at full size) go once it is over.
+    if (!splash_released && game.world.room().name != cl::rm_intro) {
+      draw->release(cl::spr_intro);
+      draw->release(cl::spr_intro_logo);
+      return_freed_memory();
+      splash_released = true;
+    }
+
+    // A frame is drawn only when the logic made a new one: an identical
+    // frame is never drawn twice.
+    bool waited = false;
     if (ran > 0) {
+      const Clock::time_point t0 = Clock::now();
       // Copied into a list that keeps its storage, so the copy costs no
       // allocations once the lists have grown; screenshots draw it again.
       shown.list = game.draw;
       shown.view_x = game.world.view_x;
       shown.view_y = game.world.view_y;
       shown.valid = true;
+      draw->draw(shown.list, shown.view_x, shown.view_y);
+      const Clock::time_point t1 = Clock::now();
+      SDL_RenderPresent(sdl.renderer);
+      const double present_ms = ms_since(t1);
+      waited = vsync && present_ms >= 2;
+      stats.add([&](cl::FrameStats& s) {
+        s.draw.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        s.present.add(present_ms);
+        ++s.presented;
+        if (game.frames() == drawn_frame) ++s.repeated;
+      });
+      drawn_frame = game.frames();
     }
+    stats.maybe_print();
 
-    draw->draw(shown.list, shown.view_x, shown.view_y);
-    SDL_RenderPresent(sdl.renderer);
-
-    // Where presenting does not wait for the display (no vsync, a hidden
-    // window), wait for the next logic frame instead of spinning.
-    const auto spent = Clock::now() - start;
-    if (!vsync || spent < std::chrono::milliseconds(2)) {
-      const std::int64_t until_next = (kSecondNs - owed) / 60;
-      const auto wait = std::chrono::nanoseconds(until_next) - (Clock::now() - start);
+    // Where presenting did not wait for the display (no vsync, a hidden
+    // window, nothing new to show), sleep until the next logic frame is due
+    // rather than spin.
+    if (!waited) {
+      const auto wait = std::chrono::nanoseconds(pacer.until_next_ns()) - (Clock::now() - start);
       if (wait > std::chrono::nanoseconds(0)) std::this_thread::sleep_for(wait);
     }
   }
@@ -213,11 +300,14 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
 int main(int argc, char** argv) {
   std::string settings_dir;
   bool settings_given = false;
+  bool stats = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--settings" && i + 1 < argc) {
       settings_dir = argv[++i];
       settings_given = true;
+    } else if (a == "--stats") {
+      stats = true;
     } else if (a == "--help" || a == "-h") {
       std::puts(kUsage);
       return 0;
@@ -236,13 +326,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  keep_memory_compact();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 #ifdef _WIN32
   // Sharp text on scaled displays: the window is sized in real pixels.
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
-  // Haptics are a nicety: start without them where they cannot start.
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_HAPTIC) != 0 &&
+  // Pads and haptics are a nicety: start without them where they cannot
+  // start. SDL's game-controller layer brings its database of pads (and
+  // reads more mappings from SDL_GAMECONTROLLERCONFIG).
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0 &&
+      SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
       SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "chromalane: cannot start SDL: %s\n", SDL_GetError());
     return 1;
@@ -279,7 +373,7 @@ int main(int argc, char** argv) {
     // The room in logical pixels, letterboxed into the window at any size;
     // mouse positions arrive mapped into the room.
     SDL_RenderSetLogicalSize(sdl.renderer, cl::kRoomWidth, cl::kRoomHeight);
-    status = play(sdl, settings_dir, allowed);
+    status = play(sdl, settings_dir, allowed, stats);
   } catch (const std::exception& e) {
     report(e.what());
     status = 1;

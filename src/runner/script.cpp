@@ -89,6 +89,13 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
       e.type = ScriptEvent::Type::network;
       e.device = int(f);
       out.events.push_back(e);
+    } else if (ev == "pad") {
+      std::int64_t f;
+      if (w.size() != 4 || (e.device = pad::from_name(w[2].c_str())) < 0 || !whole(w[3], f) || (f != 0 && f != 1))
+        return fail("expected pad BUTTON 0|1");
+      e.type = ScriptEvent::Type::pad;
+      e.down = f == 1;
+      out.events.push_back(e);
     } else if (ev == "start") {
       if (w.size() != 2) return fail("start takes no arguments");
       e.type = ScriptEvent::Type::start;
@@ -127,6 +134,10 @@ ScriptActions feed_script(const Script& s, std::int64_t frame, Input& input, std
       case ScriptEvent::Type::ad_watch: out.ad_watch = true; break;
       case ScriptEvent::Type::ad_close: out.ad_close = true; break;
       case ScriptEvent::Type::network: out.network = e.device; break;
+      case ScriptEvent::Type::pad:
+        if (e.down) input.pad_down(e.device);
+        else input.pad_up(e.device);
+        break;
     }
   }
   return out;

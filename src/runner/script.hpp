@@ -5,6 +5,8 @@
 //   keydown CODE           keyup CODE               key CODE
 //   focus 0|1              start
 //   ad watch               ad close                 network 0|1
+//   pad BUTTON 0|1         (a pad button down 1 or up 0: a, b, x, y, back,
+//                          start, dpup, dpdown, dpleft, dpright, ...)
 // X and Y in room pixels, DEVICE 0 to 5 (0 when left out). tap and key go down
 // on FRAME and up on FRAME + 1. Blank lines and lines starting with # are
 // skipped. The mouse (device 0) counts as over the window from its first
@@ -22,11 +24,12 @@ namespace cl {
 class Input;
 
 struct ScriptEvent {
-  enum class Type { press, release, keydown, keyup, focus, start, ad_watch, ad_close, network };
+  enum class Type { press, release, keydown, keyup, focus, start, ad_watch, ad_close, network, pad };
   std::int64_t frame;
   Type type;
   double x = 0, y = 0;
-  int device = 0;  // or the key code, or the focus or network flag
+  int device = 0;  // or the key code, the focus or network flag, or the pad button
+  bool down = false;  // pad: the button goes down
 };
 
 struct Script {

@@ -4,6 +4,7 @@
 // then a fade-out into the menu room. A held touch or mouse button skips it;
 // Space brings the fade-out forward.
 #include "core/game.hpp"
+#include "core/routines.hpp"
 
 namespace cl {
 
@@ -33,6 +34,7 @@ class IntroNew : public Object<Kind::intro_new> {
   void on_step() override;
   void on_timer(int n) override;
   void on_animation_end() override;
+  void on_key_press(int code) override { fullscreen_key(game(), code); }
   void on_key_release(int code) override;
   void on_draw(DrawList& out) override;
 

@@ -14,6 +14,7 @@
 #include "control/probes.hpp"
 #include "core/settings.hpp"
 #include "effects/fades.hpp"
+#include "support/harness.hpp"
 
 namespace cl::test {
 namespace {
@@ -380,6 +381,30 @@ TEST_F(HudTest, CursorAnimatesAtPointFifteenOfAnImageAFrame) {
   }
 }
 
+TEST_F(HudTest, CursorHidesWhileAPadIsInUseUntilTheMouseMoves) {
+  to_menu();
+  h.in().set_pointer_over(true);
+  h.in().move(0, 700, 900);
+  h.tick();
+  ASSERT_NE(cursor_of(frame()), nullptr);
+  h.in().pad_down(pad::dpdown);
+  h.tick();
+  EXPECT_EQ(cursor_of(frame()), nullptr);
+  h.in().pad_up(pad::dpdown);
+  h.run(3);
+  EXPECT_EQ(cursor_of(frame()), nullptr) << "a pad let go of is still the pad in use";
+  h.in().mouse_moved();
+  h.tick();
+  EXPECT_NE(cursor_of(frame()), nullptr);
+  // A click is the mouse in use too.
+  h.in().pad_down(pad::a);
+  h.tick();
+  ASSERT_EQ(cursor_of(frame()), nullptr);
+  h.in().press(0, 700, 900);
+  h.tick();
+  EXPECT_NE(cursor_of(frame()), nullptr);
+}
+
 TEST_F(HudAndroidTest, NoCursorIsDrawn) {
   to_menu();
   h.in().move(0, 300, 400);
@@ -472,6 +497,53 @@ TEST_F(HudTest, FullscreenStaysOnLaterReleases) {
   h.tap(5, 5);
   h.tap(5, 5);
   EXPECT_TRUE(h.system.fullscreen_);
+}
+
+TEST(HudFullscreenKey, F11OrAltEnterSwitchesBothWays) {
+  struct Case {
+    const char* name;
+    std::vector<int> held;  // keys held before the key is pressed
+    int key;
+    Platform platform;
+    bool suspended;
+    bool switches;
+  };
+  const Case cases[] = {
+      {"F11", {}, key::f11, Platform::desktop, false, true},
+      {"Alt+Enter", {key::alt}, key::enter, Platform::desktop, false, true},
+      {"Enter alone", {}, key::enter, Platform::desktop, false, false},
+      {"Alt+Space", {key::alt}, key::space, Platform::desktop, false, false},
+      {"F11 while suspended", {}, key::f11, Platform::desktop, true, false},
+      {"F11 on Android", {}, key::f11, Platform::android, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbedGame h(c.platform);
+    h.start();
+    h.run(31);
+    h.in().set_suspended(c.suspended);
+    for (int k : c.held) h.in().key_down(k);
+    for (bool from : {false, true, false}) {  // fullscreen, then the window back
+      h.system.fullscreen_ = from;
+      h.in().key_down(c.key);
+      h.tick();
+      EXPECT_EQ(h.system.fullscreen_, c.switches ? !from : from);
+      h.in().key_up(c.key);
+      h.tick();
+      EXPECT_EQ(h.system.fullscreen_, c.switches ? !from : from) << "the release does nothing more";
+    }
+  }
+}
+
+TEST(HudFullscreenKey, WorksOnTheSplashToo) {
+  Harness h(Platform::desktop, false);
+  h.game->start(true);
+  h.run(3);
+  ASSERT_EQ(h.w().room().name, rm_intro);
+  h.key(key::f11);
+  EXPECT_TRUE(h.system.fullscreen_);
+  h.key(key::f11);
+  EXPECT_FALSE(h.system.fullscreen_);
 }
 
 // ---- screenshots ---------------------------------------------------------------------------

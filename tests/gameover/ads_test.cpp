@@ -342,6 +342,18 @@ TEST(RewardedVideo, ClosedEarlyPaysNothingAndTheTallyIsLeftAsUsual) {
   EXPECT_EQ(a.s().glintras, before);
 }
 
+TEST(RewardedVideo, APadsBClosesItLikeTheCloseControl) {
+  AdGame a(Platform::android, quick());
+  take_offer(a);
+  ASSERT_EQ(a.ads.shown(), SimulatedAds::Shown::video);
+  a.h.in().pad_down(pad::b);
+  a.step();
+  a.h.in().pad_up(pad::b);
+  a.step();
+  EXPECT_EQ(a.ads.shown(), SimulatedAds::Shown::nothing);
+  EXPECT_EQ(a.s().pause, 0) << "the pad's press was the advert's, not the game's Back";
+}
+
 TEST(RewardedVideo, NoneReadyShowsNothingPaysNothingAndUsesUpTheOffer) {
   SimulatedAds::Options o = quick();
   o.video_available = false;

@@ -146,6 +146,19 @@ TEST_F(RendererTest, ATintedWhiteSpriteTakesTheTint) {
   EXPECT_TRUE(near(at(500, 500), {100, 50, 25, 255}, 2)) << at(500, 500);
 }
 
+TEST_F(RendererTest, AReleasedSpriteIsReadAgainWhenItIsDrawnAgain) {
+  list.sprite(spr_enemy1, 1, 540, 960);
+  render();
+  const Rgba before = at(540, 960);
+  ASSERT_TRUE(near(before, kGreen, 2)) << before;
+  canvas().renderer().release(spr_enemy1);
+  EXPECT_FALSE(canvas().renderer().sprite_loaded(spr_enemy1));
+  EXPECT_TRUE(canvas().renderer().sprite_loaded(spr_enemy2)) << "only that one goes";
+  render();
+  EXPECT_TRUE(near(at(540, 960), before, 0)) << at(540, 960);
+  EXPECT_TRUE(canvas().renderer().sprite_loaded(spr_enemy1));
+}
+
 TEST_F(RendererTest, TheFrameShownIsTheWholePartOfTheFrameModuloTheCount) {
   // spr_enemy1 has three frames: red, green, blue.
   struct Case {

@@ -176,6 +176,9 @@ void SimulatedAds::between_frames(Input& input, std::vector<AdEvent>& results) {
         if ((e.type == Input::EventType::key_down || e.type == Input::EventType::key_up) &&
             (e.device_or_key == key::escape || e.device_or_key == key::back))
           close_now = true;
+        if (e.type == Input::EventType::pad_down &&
+            (e.device_or_key == pad::b || e.device_or_key == pad::back || e.device_or_key == pad::start))
+          close_now = true;
       }
     }
     if (shown_ == Shown::video && !watched_ && frame_ - shown_since_ >= o_.video_frames) {

@@ -1,9 +1,29 @@
 #include "platform/runtime/input.hpp"
 
+#include <cstring>
+
 namespace cl {
+
+namespace {
+
+constexpr std::array<const char*, pad::count> kPadNames = {
+    "a",        "b",          "x",           "y",      "back",   "guide",   "start",
+    "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft",
+    "dpright",  "misc1",      "paddle1",     "paddle2", "paddle3", "paddle4", "touchpad"};
+
+}  // namespace
+
+const char* pad::name(int button) { return button >= 0 && button < pad::count ? kPadNames[button] : ""; }
+
+int pad::from_name(const char* name) {
+  for (int b = 0; b < pad::count; ++b)
+    if (std::strcmp(kPadNames[b], name) == 0) return b;
+  return -1;
+}
 
 void Input::press(int device, double x, double y) {
   if (device < 0 || device >= kDevices) return;
+  if (device == 0) pad_in_use_ = false;
   Device& d = devices_[device];
   d.x = x;
   d.y = y;
@@ -44,16 +64,32 @@ void Input::key_up(int code) {
   events_.push_back({EventType::key_up, code, 0, 0});
 }
 
+void Input::pad_down(int button) {
+  if (!pad_range(button)) return;
+  pad_in_use_ = true;
+  if (pad_held_[button]) return;
+  pad_held_[button] = true;
+  events_.push_back({EventType::pad_down, button, 0, 0});
+}
+
+void Input::pad_up(int button) {
+  if (!pad_range(button) || !pad_held_[button]) return;
+  pad_held_[button] = false;
+  events_.push_back({EventType::pad_up, button, 0, 0});
+}
+
 void Input::lose_focus() {
   focus_ = false;
   // No release edge and no event; this frame's presses stay, they happened.
   for (Device& d : devices_) d.down = false;
   held_.fill(false);
+  pad_held_.fill(false);
 }
 
 void Input::withhold() {
   for (Device& d : devices_) d.down = d.pressed = d.released = false;
   held_.fill(false);
+  pad_held_.fill(false);
   pressed_.fill(false);
   released_.fill(false);
   events_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Input as the game sees it: per-frame events and state of six pointer
-// devices and of the keys, plus focus and suspension. Backends (the SDL
+// devices, of the keys and of the game pads' buttons, plus focus and
+// suspension. Backends (the SDL
 // window, the headless script player, tests) feed it between frames; the
 // world reads it in its input phase and clears the frame's edges afterwards.
 #include <array>
@@ -24,8 +25,24 @@ inline constexpr int printscreen = 44;
 inline constexpr int a = 65;
 inline constexpr int d = 68;
 inline constexpr int s = 83;
+inline constexpr int alt = 18;
 inline constexpr int f11 = 122;
 }  // namespace key
+
+// The buttons of a game pad, by their place on a common pad (a is the lower
+// face button, x the left one), in the order and with the names that SDL's
+// game-controller layer gives them.
+namespace pad {
+enum Button : int {
+  a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder,
+  dpup, dpdown, dpleft, dpright, misc1, paddle1, paddle2, paddle3, paddle4, touchpad,
+  count
+};
+// "a", "dpleft", ...; "" for a number out of range.
+const char* name(int button);
+// The button of that name, or -1.
+int from_name(const char* name);
+}  // namespace pad
 
 class Input {
  public:
@@ -39,10 +56,10 @@ class Input {
     double x = 0, y = 0;    // room pixels
   };
 
-  enum class EventType : std::uint8_t { press, release, key_down, key_up };
+  enum class EventType : std::uint8_t { press, release, key_down, key_up, pad_down, pad_up };
   struct Event {
     EventType type;
-    int device_or_key;
+    int device_or_key;  // or the pad button
     double x, y;
   };
 
@@ -52,9 +69,21 @@ class Input {
   void move(int device, double x, double y);
   void key_down(int code);
   void key_up(int code);
+  // A button of any pad went down or up (all pads count as one). A button
+  // going down puts the pads in use (see pad_in_use).
+  void pad_down(int button);
+  void pad_up(int button);
+  // A held button ends without a release (its pad was unplugged).
+  void cancel_pad(int button) {
+    if (pad_range(button)) pad_held_[button] = false;
+  }
+  // The pads plugged in; the backends keep it.
+  void set_pads(int n) { pads_ = n; }
+  // Real mouse motion: the mouse is in use again, not the pads.
+  void mouse_moved() { pad_in_use_ = false; }
   void set_focus(bool f) { focus_ = f; }
   void set_suspended(bool s) { suspended_ = s; }
-  // Focus lost: focus off, and every held device and key cancelled. A
+  // Focus lost: focus off, and every held device, key and pad button cancelled. A
   // cancelled hold ends without a release: the press went to this window, but
   // wherever the button or finger comes up, it is no longer here.
   void lose_focus();
@@ -70,6 +99,11 @@ class Input {
   bool key_held(int code) const { return in_range(code) && held_[code]; }
   bool key_pressed(int code) const { return in_range(code) && pressed_[code]; }
   bool key_released(int code) const { return in_range(code) && released_[code]; }
+  bool pad_held(int button) const { return pad_range(button) && pad_held_[button]; }
+  int pads() const { return pads_; }
+  // From a pad button's press until the mouse next moves (or clicks): the
+  // drawn cursor hides meanwhile.
+  bool pad_in_use() const { return pad_in_use_; }
   bool focus() const { return focus_; }
   bool suspended() const { return suspended_; }
   bool pointer_over() const { return pointer_over_; }
@@ -80,8 +114,12 @@ class Input {
 
  private:
   static bool in_range(int c) { return c >= 0 && c < kKeys; }
+  static bool pad_range(int b) { return b >= 0 && b < pad::count; }
   std::array<Device, kDevices> devices_{};
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};
+  std::array<bool, pad::count> pad_held_{};
+  int pads_ = 0;
+  bool pad_in_use_ = false;
   std::vector<Event> events_;
   bool focus_ = true;
   bool suspended_ = false;

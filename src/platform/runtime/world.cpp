@@ -340,13 +340,16 @@ void World::run_timers() {
 
 void World::run_input() {
   if (!input) return;
-  // Keys first, in the order they came.
+  // Keys and pad buttons first, in the order they came.
   for (const Input::Event& e : input->events()) {
-    if (e.type != Input::EventType::key_down && e.type != Input::EventType::key_up) continue;
-    for (Instance* i : phase_list()) {
-      if (!i->alive()) continue;
-      if (e.type == Input::EventType::key_down) i->on_key_press(e.device_or_key);
-      else i->on_key_release(e.device_or_key);
+    switch (e.type) {
+      case Input::EventType::key_down:
+      case Input::EventType::key_up: send_key(e.device_or_key, e.type == Input::EventType::key_down); break;
+      case Input::EventType::pad_down:
+      case Input::EventType::pad_up:
+        if (pad_router) pad_router(*this, e.device_or_key, e.type == Input::EventType::pad_down);
+        break;
+      default: break;
     }
   }
   // The pointer of device 0 entering masks.
@@ -376,6 +379,14 @@ void World::run_input() {
       if (press) i->on_global_press(e.device_or_key, e.x, e.y);
       else i->on_global_release(e.device_or_key, e.x, e.y);
     }
+  }
+}
+
+void World::send_key(int code, bool down) {
+  for (Instance* i : phase_list()) {
+    if (!i->alive()) continue;
+    if (down) i->on_key_press(code);
+    else i->on_key_release(code);
   }
 }
 

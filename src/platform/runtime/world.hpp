@@ -37,6 +37,13 @@ class World {
 
   void* owner = nullptr;  // the game that runs this world
   Input* input = nullptr; // read by the input phase; may be null in tests
+  // What the game makes of a pad button going down (true) or up: run in the
+  // input phase, in the order of the frame's events, among the keys. It may
+  // send keys (send_key); without it pad buttons do nothing.
+  std::function<void(World&, int button, bool down)> pad_router;
+  // Every instance's key handler for a key going down or up, just as for a
+  // key of the frame's input. For pad routers; not within another phase.
+  void send_key(int code, bool down);
 
   // ---- creation and lookup ----------------------------------------------
   // Creates an instance, runs its creation handler at once and returns it so

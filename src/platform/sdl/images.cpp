@@ -80,12 +80,19 @@ SDL_Texture* Images::texture(Pixels& px, bool smooth) {
   return t;
 }
 
-Image Images::make(Pixels px, bool smooth) {
+Image Images::make(Pixels px, bool smooth, double res) {
   Image img;
   img.w = px.w;
   img.h = px.h;
   img.smooth = smooth;
   img.id = next_id_++;
+  if (!software_ && res < 1) {
+    const int w = std::max(1, int(std::ceil(px.w * res))), h = std::max(1, int(std::ceil(px.h * res)));
+    if (w < px.w || h < px.h) {
+      px = resize(px, w, h);
+      img.res = std::min(double(w) / img.w, double(h) / img.h);
+    }
+  }
   if (software_) img.pixels = px;
   const int levels = software_ ? kImageLevels : 1;
   for (int k = 0; k < levels; ++k) {

@@ -74,11 +74,39 @@ struct Renderer::Impl {
     SDL_RenderSetLogicalSize(r, room.width, room.height);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     // The fonts load while the sprites decode.
-    sprites.load(asset_dir, images, [&] { texts.load_fonts(asset_dir); });
+    sprites.load(asset_dir, images, [&] { texts.load_fonts(asset_dir); }, texture_res());
     for (std::size_t k = 0; k < kDiscSizes.size(); ++k) {
       discs[k] = images.make(disc(kDiscSizes[k]), true);
       if (discs[k].levels == 0) throw std::runtime_error(std::string("cannot make the circle texture: ") + SDL_GetError());
     }
+  }
+
+  // On an accelerated target, sprites are kept at the largest scale at which
+  // a display here can show the room (a whole display, the letterbox of
+  // fullscreen): 0.5625 on a 1920 x 1080 screen. A sprite drawn larger than
+  // that holds is read again at its full size (sprite_image).
+  double texture_res() const {
+    if (images.software() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return 1;
+    double best = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b{};
+      if (SDL_GetDisplayBounds(i, &b) == 0)
+        best = std::max(best, std::min(double(b.w) / room.width, double(b.h) / room.height));
+    }
+    // Where it is not worth it, or nothing is known, the full size.
+    return best > 0 && best < 0.9 ? best : 1;
+  }
+
+  // The image of a sprite's frame drawn at (xs, ys), read again at its full
+  // size first when the texture it has holds less than the drawing shows.
+  Image* sprite_image(SpriteId id, double frame, double xs, double ys) {
+    Image* img = sprites.frame(id, frame);
+    if (!img || img->res >= 1) return img;
+    const double shown = std::max(std::abs(xs), std::abs(ys)) * scale;  // target pixels per picture pixel
+    // A hair over (the splash at 1.01) shows nothing a screen could tell.
+    if (!(shown > img->res * 1.02)) return img;
+    sprites.make_full(id);
+    return sprites.frame(id, frame);
   }
 
   // Draws a w x h image with its origin (ox, oy) at (x, y), scaled (negative
@@ -146,7 +174,7 @@ struct Renderer::Impl {
 
   void sprite(const DrawCommand& d, double dx, double dy) {
     const SpriteInfo& info = sprite_info(d.sprite);
-    image(sprites.frame(d.sprite, d.frame), info.xorigin, info.yorigin, d.x + dx, d.y + dy, d.xscale, d.yscale,
+    image(sprite_image(d.sprite, d.frame, d.xscale, d.yscale), info.xorigin, info.yorigin, d.x + dx, d.y + dy, d.xscale, d.yscale,
           d.angle, d.colour, d.alpha);
   }
 
@@ -161,7 +189,7 @@ struct Renderer::Impl {
   }
 
   void tiled(const DrawCommand& d, double dx, double dy) {
-    Image* img = sprites.frame(d.sprite, d.frame);
+    Image* img = sprite_image(d.sprite, d.frame, d.xscale, d.yscale);
     std::uint8_t a = alpha8(d.alpha);
     if (!img || a == 0) return;
     if (images.software() && a < 255 && d.colour == c_white) {
@@ -287,6 +315,9 @@ Renderer::Renderer(SDL_Renderer* target, const std::string& asset_dir, RoomSize 
 Renderer::~Renderer() = default;
 
 std::size_t Renderer::cached_texts() const { return impl_->texts.size(); }
+
+void Renderer::release(SpriteId id) { impl_->sprites.release(id); }
+bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
 void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   Impl& m = *impl_;

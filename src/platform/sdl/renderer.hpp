@@ -32,6 +32,10 @@ class Renderer {
   // dropped, so this stays bounded however many different texts are drawn.
   std::size_t cached_texts() const;
 
+  // Frees a sprite the game is done with; drawn again, it is read again.
+  void release(SpriteId id);
+  bool sprite_loaded(SpriteId id) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -203,7 +203,10 @@ bool InputRouter::handle(const SDL_Event& e, Input& in) {
       else in.release(0, e.button.x, e.button.y);
       return true;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) in.move(0, e.motion.x, e.motion.y);
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        in.move(0, e.motion.x, e.motion.y);
+        in.mouse_moved();  // the drawn cursor is back if a pad hid it
+      }
       return true;
     case SDL_KEYDOWN:
       if (e.key.repeat == 0) {

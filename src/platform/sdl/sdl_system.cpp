@@ -308,7 +308,8 @@ bool SdlSystem::open_url(const std::string& url) {
 }
 
 void SdlSystem::vibrate(int ms) {
-  if (haptic_ && ms > 0) SDL_HapticRumblePlay(haptic_, 0.75f, Uint32(ms));
+  if (ms <= 0 || pads_.rumble(ms)) return;
+  if (haptic_) SDL_HapticRumblePlay(haptic_, 0.75f, Uint32(ms));
 }
 
 std::uint64_t SdlSystem::clock_ms() const { return clock_base_ + SDL_GetTicks64(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/draw_list.hpp"
+#include "platform/sdl/pads.hpp"
 #include "platform/system.hpp"
 #include "platform/web_address.hpp"
 
@@ -59,6 +60,8 @@ class SdlSystem : public System {
   void set_cursor(int code) override;
   void disable_double_tap_right_click() override;
   bool open_url(const std::string& url) override;
+  // Rumbles the game pads; without a pad that rumbles, the device's own
+  // haptic motor where there is one (a phone's).
   void vibrate(int ms) override;
   bool network_connected() const override { return true; }
   std::uint64_t clock_ms() const override;
@@ -72,6 +75,7 @@ class SdlSystem : public System {
 
   bool quit_requested() const { return quit_; }
   Frame& frame() { return frame_; }
+  Pads& pads() { return pads_; }
   bool cursor_shown() const { return cursor_shown_; }
 
  private:
@@ -87,6 +91,7 @@ class SdlSystem : public System {
   _SDL_Haptic* haptic_ = nullptr;
   std::uint64_t clock_base_ = 0;
   Frame frame_;
+  Pads pads_;
 };
 
 }  // namespace cl

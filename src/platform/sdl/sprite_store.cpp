@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/sdl/asset_error.hpp"
@@ -63,7 +64,11 @@ SpriteStore::~SpriteStore() {
     for (Image& f : s) f.destroy();
 }
 
-void SpriteStore::load(const std::string& dir, Images& images, const std::function<void()>& meanwhile) {
+void SpriteStore::load(const std::string& dir, Images& images, const std::function<void()>& meanwhile,
+                       double res) {
+  dir_ = dir;
+  images_ = &images;
+  res_ = res;
   const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   std::vector<std::future<std::vector<Pixels>>> jobs(kSpriteCount);
   std::atomic<int> next{1};
@@ -99,7 +104,7 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
   for (int id = 1; id < kSpriteCount; ++id) {
     const SpriteInfo& info = sprite_info(SpriteId(id));
     for (Pixels& frame : jobs[id].get()) {
-      Image img = images.make(std::move(frame));
+      Image img = images.make(std::move(frame), false, res);
       if (img.levels == 0) throw asset_error("make a texture of sprite", sprite_path(dir, info), SDL_GetError());
       sprites_[id].push_back(img);
     }
@@ -107,9 +112,32 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
   if (later) std::rethrow_exception(later);
 }
 
+void SpriteStore::release(SpriteId id) {
+  if (id == spr_none || id >= kSpriteCount) return;
+  for (Image& f : sprites_[id]) f.destroy();
+  sprites_[id] = {};
+}
+
+void SpriteStore::make_full(SpriteId id) {
+  if (id == spr_none || id >= kSpriteCount || full_[id]) return;
+  full_[id] = true;
+  release(id);
+}
+
 Image* SpriteStore::frame(SpriteId id, double frame) {
   if (id == spr_none || id >= kSpriteCount) return nullptr;
   std::vector<Image>& s = sprites_[id];
+  if (s.empty() && images_) {
+    try {
+      for (Pixels& f : decode(id, dir_)) {
+        s.push_back(images_->make(std::move(f), false, full_[id] ? 1 : res_));
+        if (s.back().levels == 0) throw std::runtime_error("no texture");
+      }
+    } catch (const std::exception&) {
+      release(id);
+      images_ = nullptr;  // the files have gone: no more tries every frame
+    }
+  }
   if (s.empty()) return nullptr;
   const double f = std::isfinite(frame) ? std::floor(frame) : 0;
   double m = std::fmod(f, double(s.size()));

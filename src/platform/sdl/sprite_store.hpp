@@ -22,14 +22,29 @@ class SpriteStore {
   // `meanwhile` on this thread while the files decode. Throws AssetError
   // naming the first sprite, in catalogue order, that is missing or broken;
   // a sprite's fault is reported before one of `meanwhile`'s.
-  void load(const std::string& dir, Images& images, const std::function<void()>& meanwhile);
+  // `res` (below 1 on an accelerated target) keeps the textures at that
+  // fraction of the sprites' size (see Images::make).
+  void load(const std::string& dir, Images& images, const std::function<void()>& meanwhile, double res = 1);
 
   // The image of a sprite's frame (counted round the strip either way;
-  // NaN and infinities are frame 0), or null for no sprite.
+  // NaN and infinities are frame 0), or null for no sprite. A released
+  // sprite is read again first (null if that fails).
   Image* frame(SpriteId id, double frame);
+
+  // Frees a sprite's images (one the game is done with, such as the
+  // splash's); drawn again, it is read again from its file.
+  void release(SpriteId id);
+  // A sprite drawn larger than its textures hold: read again at its full
+  // size, for good.
+  void make_full(SpriteId id);
+  bool loaded(SpriteId id) const { return id < kSpriteCount && !sprites_[id].empty(); }
 
  private:
   std::array<std::vector<Image>, kSpriteCount> sprites_{};  // one image per frame: no bleeding between frames
+  std::string dir_;
+  Images* images_ = nullptr;
+  double res_ = 1;
+  std::array<bool, kSpriteCount> full_{};
 };
 
 }  // namespace cl

@@ -1,0 +1,48 @@
+#pragma once
+// Game pads: each button stands in for the key (or the click) that does the
+// same at that moment, so the keys' rules are the pads' rules.
+//
+//   x, dpleft       green (the A and Left keys)
+//   a, dpdown       red (S and Down)
+//   b, dpright      blue (D and Right)
+//   start           Esc: pause, leave a paused game
+//   back            the Back key (Backspace)
+//   b               also the Back key, except while a game runs unpaused
+//                   (there it fires blue)
+//   a, start        in the menu: the play button; at the tally and on the
+//                   splash: Space
+//
+// What a button stands for is decided when it goes down and kept until it
+// comes up, so a key that went down also comes up, whatever happened between.
+#include <array>
+
+#include "platform/runtime/input.hpp"
+
+namespace cl {
+
+class Game;
+class World;
+
+// What a pad button stands for.
+struct PadRoute {
+  enum class To { nothing, key, play_button };
+  To to = To::nothing;
+  int code = 0;  // the key, for To::key
+  friend bool operator==(const PadRoute&, const PadRoute&) = default;
+};
+
+// What the button stands for in the game as it is now.
+PadRoute pad_route(const Game& g, int button);
+
+// The world's pad router (World::pad_router): keys go down with the button
+// and up with it; the play button is pressed when the button comes up, as a
+// click's release presses it.
+class PadRouter {
+ public:
+  void operator()(World& w, int button, bool down);
+
+ private:
+  std::array<PadRoute, pad::count> held_{};
+};
+
+}  // namespace cl
