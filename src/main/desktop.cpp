@@ -22,7 +22,9 @@
 #include "platform/audio.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
-#ifndef CL_NO_OPENAL
+#ifdef CL_NO_OPENAL
+#include "platform/sdl_audio/sdl_audio.hpp"
+#else
 #include "platform/openal/openal_audio.hpp"
 #endif
 #include "platform/sdl/frame_stats.hpp"
@@ -49,12 +51,16 @@ constexpr int kWindowHeight = cl::kRoomHeight / 2;
 constexpr auto kStatsEvery = std::chrono::seconds(10);
 
 // The sound backend: OpenAL, which plays on silently by itself when there
-// is no audio device. Only if it cannot start at all does the game go on
-// with the null backend.
+// is no audio device; in a build without it, SDL's own audio. Only if that
+// cannot start at all does the game go on with the null backend.
 std::unique_ptr<cl::Audio> make_audio() {
 #ifdef CL_NO_OPENAL
-  std::fputs("chromalane: built without sound\n", stderr);
-  return std::make_unique<cl::NullAudio>();
+  try {
+    return std::make_unique<cl::SdlAudio>(cl::asset_dir());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "chromalane: no sound: %s\n", e.what());
+    return std::make_unique<cl::NullAudio>();
+  }
 #else
   try {
     return std::make_unique<cl::OpenAlAudio>(cl::asset_dir());

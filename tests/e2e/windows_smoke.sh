@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build (dist/windows, made by scripts/windows-build) under Wine:
-# the menu shows, Print Screen saves a screenshot through the save dialog,
+# the menu shows and its music is heard (SDL's audio on its "disk" driver,
+# which writes the mix to a file: this machine has no sound card for Wine to
+# play on), Print Screen saves a screenshot through the save dialog,
 # a click on PLAY starts a game on the lane, keys pause it,
 # leave it and quit, the exit is clean and settings.ini is in the per-user
 # folder of Windows (%APPDATA%\LanternWorks\ChromaLane). Skipped (status 77)
@@ -45,6 +47,8 @@ settings="$prefs/LanternWorks/ChromaLane/settings.ini"
 
 # Started in the scratch folder, which the save dialog then opens in.
 cd "$E2E_TMP"
+# The mix as SDL's disk driver writes it: float stereo at the 48 kHz the game asks for.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw
 e2e_spawn "$E2E_TMP/log" wine "$dist/chromalane.exe"
 E2E_GAME=$E2E_PID
 # Wine's windows carry the program's name as their class.
@@ -77,6 +81,18 @@ shot windows-menu
 lit=$(convert "$E2E_TMP/windows-menu.png" -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage \
   -colorspace gray -threshold 20% -format '%[fx:int(100*mean)]' info:)
 [ "$lit" -ge 3 ] || e2e_fail "the menu is nearly black: ${lit}% of its pixels lit"
+
+# The menu's music, mixed by the game: seconds of it, heard, under full scale.
+raw=$E2E_TMP/audio.raw
+[ -s "$raw" ] || e2e_fail "the game wrote no sound through SDL's disk driver: $(cat "$E2E_TMP/log")"
+grep -q "no sound" "$E2E_TMP/log" && e2e_fail "the game has no sound: $(cat "$E2E_TMP/log")"
+sound_seconds=$(( $(stat -c %s "$raw") / (48000 * 8) ))
+[ "$sound_seconds" -ge 1 ] || e2e_fail "only $(stat -c %s "$raw") bytes of sound after the menu showed"
+sound_stats=$(sox -t f32 -r 48000 -c 2 "$raw" -n stats 2>&1)
+sound_rms=$(awk '/^RMS lev dB/ {print $4}' <<<"$sound_stats")
+sound_peak=$(awk '/^Pk lev dB/ {print $4}' <<<"$sound_stats")
+awk -v r="$sound_rms" -v p="$sound_peak" 'BEGIN { exit !(r > -50 && p < -0.5) }' ||
+  e2e_fail "the menu's sound is off: RMS $sound_rms dB, peak $sound_peak dB"
 
 # Print Screen asks where to save through the Windows save dialog (a second
 # window of the program), which opens in the working folder.
@@ -131,4 +147,4 @@ e2e_wait_end "quit on Esc in the menu" 10
 [ -f "$settings" ] || e2e_fail "no settings.ini in the per-user folder ($(find "$prefs" -name settings.ini))"
 grep -q '^global\.' "$settings" || e2e_fail "settings.ini holds no settings: $(cat "$settings")"
 grep -q '^global\.scr_num=1' "$settings" || e2e_fail "the screenshot was not counted: $(grep scr_num "$settings")"
-echo "windows smoke: ok (menu ${lit}% lit, settings in AppData\\Roaming\\LanternWorks\\ChromaLane)"
+echo "windows smoke: ok (menu ${lit}% lit, ${sound_seconds} s of sound at RMS $sound_rms dB, peak $sound_peak dB, settings in AppData\\Roaming\\LanternWorks\\ChromaLane)"

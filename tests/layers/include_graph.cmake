@@ -12,6 +12,8 @@ set(order
   platform/headless
   platform/files
   platform/sdl
+  platform/sounds
+  platform/sdl_audio
   platform/openal
   core
   effects
@@ -26,11 +28,13 @@ set(order
 # Layers that may not include each other although they come in this order:
 # backends know nothing of the game.
 set(apart
-  "platform/headless:core" "platform/files:core" "platform/sdl:core" "platform/openal:core"
-  "platform/sdl:platform/headless" "platform/openal:platform/headless")
+  "platform/headless:core" "platform/files:core" "platform/sdl:core" "platform/sounds:core"
+  "platform/sdl_audio:core" "platform/openal:core"
+  "platform/sdl:platform/headless" "platform/sounds:platform/headless" "platform/sdl_audio:platform/headless"
+  "platform/openal:platform/headless" "platform/sdl_audio:platform/openal")
 
 function(layer_of path out)
-  string(REGEX MATCH "^platform/(runtime|headless|files|sdl|openal)/" sub "${path}")
+  string(REGEX MATCH "^platform/(runtime|headless|files|sdl|sounds|sdl_audio|openal)/" sub "${path}")
   if(sub)
     string(REGEX REPLACE "/$" "" sub "${sub}")
     set(${out} ${sub} PARENT_SCOPE)

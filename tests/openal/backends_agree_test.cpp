@@ -1,7 +1,8 @@
-// The null backend and the OpenAL backend keep one audio state, so the same
-// calls read back alike on both: the game's tests, which run on the null
-// backend, check what players hear. The OpenAL side plays the game's own
-// sound files on the loopback device (their lengths are the catalogue's).
+// The null backend, the OpenAL backend and the SDL backend keep one audio
+// state, so the same calls read back alike on all: the game's tests, which
+// run on the null backend, check what players hear. The others play the
+// game's own sound files, OpenAL on its loopback device and SDL's mixer
+// rendered on demand (their lengths are the catalogue's).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "helpers.hpp"
 #include "platform/headless/null_audio.hpp"
+#include "platform/sdl_audio/sdl_audio.hpp"
 
 namespace cl::test {
 namespace {
@@ -16,15 +18,31 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 const SoundId kSounds[] = {snd_laser, snd_siren, bgm_menu};
 
+enum class Kind { null, openal, sdl };
+const Kind kKinds[] = {Kind::null, Kind::openal, Kind::sdl};
+const char* name_of(Kind k) { return k == Kind::null ? "null" : k == Kind::openal ? "openal" : "sdl"; }
+
 // One backend and how a game frame passes on it.
 class Backend {
  public:
-  explicit Backend(bool openal) {
-    if (!openal) {
+  explicit Backend(Kind kind) {
+    if (kind == Kind::null) {
       audio_ = std::make_unique<NullAudio>();
       return;
     }
     for (SoundId s : kSounds) assets_.copy_built(s);
+    if (kind == Kind::sdl) {
+      SdlAudioOptions o;
+      o.output = SdlAudioOptions::Output::manual;
+      o.rate = kRate;
+      o.log = log_.sink();
+      auto a = std::make_unique<SdlAudio>(assets_.dir(), o);
+      EXPECT_TRUE(a->settle());
+      sdl_ = a.get();
+      audio_ = std::move(a);
+      audio_->update(0);
+      return;
+    }
     OpenAlOptions o;
     o.output = OpenAlOptions::Output::loopback;
     o.loopback_rate = kRate;
@@ -43,24 +61,35 @@ class Backend {
       test::run(*openal_, mix, seconds);
       return;
     }
+    if (sdl_) {
+      std::vector<float> block(kFrameSamples * 2);
+      for (int i = 0; i < std::lround(seconds * 60); ++i) {
+        sdl_->update(kFrame);
+        sdl_->settle();
+        sdl_->render(block);
+        mix.s.insert(mix.s.end(), block.begin(), block.end());
+      }
+      return;
+    }
     for (int i = 0; i < std::lround(seconds * 60); ++i) audio_->update(kFrame);
   }
-  bool heard_by_mixer() const { return openal_ != nullptr; }
+  bool heard_by_mixer() const { return openal_ || sdl_; }
   Mix mix;
 
  private:
   TempAssets assets_;
   LogLines log_;
   OpenAlAudio* openal_ = nullptr;
+  SdlAudio* sdl_ = nullptr;
   std::unique_ptr<AudioState> audio_;
 };
 
-class BackendTest : public ::testing::TestWithParam<bool> {
+class BackendTest : public ::testing::TestWithParam<Kind> {
  protected:
   Backend b{GetParam()};
 };
 
-std::string backend_name(const ::testing::TestParamInfo<bool>& info) { return info.param ? "openal" : "null"; }
+std::string backend_name(const ::testing::TestParamInfo<Kind>& info) { return name_of(info.param); }
 
 TEST_P(BackendTest, SoundsHaveTheirCatalogueLengths) {
   for (SoundId s : kSounds) EXPECT_NEAR(b.audio().length(s), sound_info(s).seconds, 0.001) << sound_info(s).name;
@@ -91,7 +120,7 @@ const PositionCase kPositionCases[] = {
     {"below_zero_is_the_start", bgm_menu, true, -4.0, true, 0.0, 0.5},
 };
 
-class PositionTest : public ::testing::TestWithParam<std::tuple<bool, PositionCase>> {
+class PositionTest : public ::testing::TestWithParam<std::tuple<Kind, PositionCase>> {
  protected:
   Backend b{std::get<0>(GetParam())};
 };
@@ -116,10 +145,9 @@ TEST_P(PositionTest, ReadsTheSameOnEveryBackend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PositionTest,
-                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kPositionCases)),
+                         ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kPositionCases)),
                          [](const auto& info) {
-                           return std::string(std::get<1>(info.param).name) +
-                                  (std::get<0>(info.param) ? "_openal" : "_null");
+                           return std::string(std::get<1>(info.param).name) + "_" + name_of(std::get<0>(info.param));
                          });
 
 // An ended playback keeps what it had and takes no further changes.
@@ -168,7 +196,7 @@ TEST_P(BackendTest, UnknownSoundsPlayNothing) {
   EXPECT_DOUBLE_EQ(a.sound_gain(snd_none), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, ::testing::Bool(), backend_name);
+INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, ::testing::ValuesIn(kKinds), backend_name);
 
 }  // namespace
 }  // namespace cl::test

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "platform/openal/openal_audio.hpp"
-#include "platform/openal/sound_data.hpp"
+#include "platform/sounds/sound_data.hpp"
 
 namespace cl::openal {
+
+using sounds::SoundData;
+using sounds::SoundTable;
 
 // Buffers on each music voice's queue.
 inline constexpr int kQueueChunks = 8;

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #ifdef __linux__
 #include <pthread.h>
 #include <sched.h>
 #endif
 
-#include "platform/openal/ogg_stream.hpp"
+#include "platform/sounds/ogg_stream.hpp"
 
 namespace cl::openal {
+
+using sounds::OggStream;
 
 struct Loader::Decoder {
   std::uint64_t gen = 0;
@@ -141,43 +142,6 @@ Loader::Progress Loader::wait(Clock::time_point deadline, const std::vector<bool
 
 // ---- the loader thread -----------------------------------------------------
 
-void Loader::load_all() {
-  for (int i = 1; i < kSoundCount; ++i) {
-    const SoundInfo& info = sound_info(static_cast<SoundId>(i));
-    const std::string path = dir_ + "/sounds/" + info.name + (info.streamed ? ".ogg" : ".wav");
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-      log("sound file missing: " + path + " (the sound plays silently)");
-      continue;
-    }
-    std::vector<std::uint8_t> bytes;
-    try {
-      bytes = read_file(path);
-    } catch (const std::exception& e) {
-      log(std::string(e.what()) + " (the sound plays silently)");
-      continue;
-    }
-    try {
-      auto d = std::make_shared<SoundData>();
-      d->streamed = info.streamed;
-      if (info.streamed) {
-        auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-        const OggStream probe(shared);
-        d->rate = probe.rate();
-        d->frames = probe.frames();
-        d->ogg = std::move(shared);
-      } else {
-        d->pcm = parse_wav(bytes);
-        d->rate = d->pcm.rate;
-        d->frames = d->pcm.frames;
-      }
-      sounds_[static_cast<std::size_t>(i)] = std::move(d);
-    } catch (const std::exception& e) {
-      log("sound file " + path + " is unusable: " + e.what() + " (the sound plays silently)");
-    }
-  }
-}
-
 // One step of a music voice's decoding; false when it has nothing to do.
 bool Loader::service(std::size_t i, std::unique_lock<std::mutex>& lk) {
   Slot& s = slots_[i];
@@ -237,7 +201,11 @@ void Loader::run() {
   sched_param batch{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
 #endif
-  load_all();
+  {
+    SoundTable loaded = sounds::load_sounds(dir_, [this](const std::string& m) { log(m); });
+    std::lock_guard lk(mutex_);
+    sounds_ = std::move(loaded);
+  }
   std::unique_lock lk(mutex_);
   loaded_ = true;
   wake_game_.notify_all();

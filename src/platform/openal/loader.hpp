@@ -16,7 +16,7 @@
 
 #include "platform/openal/device.hpp"
 #include "platform/openal/openal_audio.hpp"
-#include "platform/openal/sound_data.hpp"
+#include "platform/sounds/sound_data.hpp"
 
 namespace cl::openal {
 
@@ -99,7 +99,6 @@ class Loader {
   struct Decoder;
 
   void run();
-  void load_all();
   bool service(std::size_t slot, std::unique_lock<std::mutex>& lk);
 
   const std::string dir_;

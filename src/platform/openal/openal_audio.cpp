@@ -13,7 +13,7 @@
 #include "platform/openal/device.hpp"
 #include "platform/openal/loader.hpp"
 #include "platform/openal/quiet.hpp"
-#include "platform/openal/sound_data.hpp"
+#include "platform/sounds/sound_data.hpp"
 #include "platform/openal/voices.hpp"
 
 namespace cl {

@@ -16,7 +16,7 @@
 #include "platform/audio.hpp"
 #include "platform/openal/device.hpp"
 #include "platform/openal/loader.hpp"
-#include "platform/openal/sound_data.hpp"
+#include "platform/sounds/sound_data.hpp"
 
 namespace cl::openal {
 

@@ -7,7 +7,7 @@
 
 struct stb_vorbis;
 
-namespace cl::openal {
+namespace cl::sounds {
 
 class OggStream {
  public:
@@ -36,4 +36,4 @@ class OggStream {
   std::int64_t frames_ = 0;
 };
 
-}  // namespace cl::openal
+}  // namespace cl::sounds

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "helpers.hpp"
-#include "platform/openal/ogg_stream.hpp"
-#include "platform/openal/sound_data.hpp"
+#include "support/sound_helpers.hpp"
+#include "platform/sounds/ogg_stream.hpp"
+#include "platform/sounds/sound_data.hpp"
 #include "platform/sdl/asset_file.hpp"
 
 namespace cl::test {
 namespace {
 
-using openal::parse_wav;
+using sounds::parse_wav;
 
 std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
@@ -62,7 +62,7 @@ TEST_P(WavTest, ReadsOrNamesTheFault) {
     }
     return;
   }
-  const openal::Pcm pcm = parse_wav(b);
+  const sounds::Pcm pcm = parse_wav(b);
   EXPECT_EQ(pcm.rate, c.rate);
   ASSERT_EQ(pcm.frames, 3);
   ASSERT_EQ(pcm.samples.size(), 6u);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WavFile, MonoIsSpreadToBothChannels) {
   const auto b = bytes(riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + chunk("data", kMono)));
-  const openal::Pcm pcm = parse_wav(b);
+  const sounds::Pcm pcm = parse_wav(b);
   const std::vector<std::int16_t> want{1, 1, 2, 2, 300, 300};
   EXPECT_EQ(pcm.samples, want);
 }
@@ -130,7 +130,7 @@ TEST(WavFile, OtherSampleFormatsAreReadAs16Bits) {
       {"float", riff(chunk("fmt ", fmt_body(3, 2, 44100, 32)) + chunk("data", floats)), {16384, -8192, 32767, 0}},
   };
   for (const Case& c : cases) {
-    const openal::Pcm pcm = parse_wav(bytes(c.file));
+    const sounds::Pcm pcm = parse_wav(bytes(c.file));
     ASSERT_EQ(pcm.samples.size(), c.want.size()) << c.name;
     for (std::size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(pcm.samples[i], c.want[i], 1) << c.name << " " << i;
   }
@@ -157,7 +157,7 @@ TEST(WavFile, WhatIsNoFileIsRefusedByName) {
   };
   for (const auto& c : cases) {
     try {
-      openal::read_file(c.path);
+      sounds::read_file(c.path);
       ADD_FAILURE() << c.path << ": read";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
@@ -178,8 +178,8 @@ TEST(OggStream, SeekLandsOnTheFrame) {
     sweep[i * 2] = sweep[i * 2 + 1] = static_cast<std::int16_t>(12000 * std::sin(phase));
   }
   assets.ogg(bgm_menu, sweep);
-  auto file = std::make_shared<const std::vector<std::uint8_t>>(openal::read_file(assets.sound_path(bgm_menu).string()));
-  openal::OggStream whole(file);
+  auto file = std::make_shared<const std::vector<std::uint8_t>>(sounds::read_file(assets.sound_path(bgm_menu).string()));
+  sounds::OggStream whole(file);
   EXPECT_EQ(whole.rate(), kRate);
   EXPECT_EQ(whole.channels(), 2);
   ASSERT_EQ(whole.frames(), kRate * 3);
@@ -188,7 +188,7 @@ TEST(OggStream, SeekLandsOnTheFrame) {
   std::int16_t extra[8];
   EXPECT_EQ(whole.read(extra, 4), 0);
 
-  openal::OggStream s(file);
+  sounds::OggStream s(file);
   for (const std::int64_t at : {std::int64_t{0}, std::int64_t{1}, std::int64_t{4095}, std::int64_t{44100},
                                 std::int64_t{100003}, whole.frames() - 500}) {
     ASSERT_TRUE(s.seek(at)) << at;
@@ -206,8 +206,8 @@ TEST(OggStream, SeekLandsOnTheFrame) {
 
 TEST(OggStream, RefusesWhatIsNotVorbis) {
   auto junk = std::make_shared<const std::vector<std::uint8_t>>(bytes("OggS but not really a vorbis stream"));
-  EXPECT_THROW(openal::OggStream{junk}, std::runtime_error);
-  EXPECT_THROW(openal::OggStream{std::make_shared<const std::vector<std::uint8_t>>()}, std::runtime_error);
+  EXPECT_THROW(sounds::OggStream{junk}, std::runtime_error);
+  EXPECT_THROW(sounds::OggStream{std::make_shared<const std::vector<std::uint8_t>>()}, std::runtime_error);
 }
 
 }  // namespace

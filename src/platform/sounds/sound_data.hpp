@@ -1,9 +1,10 @@
 #pragma once
-// Sound data as the OpenAL backend holds it: effects as 16-bit stereo PCM
+// Sound data as the audio backends hold it: effects as 16-bit stereo PCM
 // read from RIFF/WAVE files, music as the bytes of an Ogg Vorbis file that a
 // decoder streams from memory.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,7 +12,7 @@
 
 #include "assets/catalogue.hpp"
 
-namespace cl::openal {
+namespace cl::sounds {
 
 // Interleaved stereo 16-bit samples: frames * 2 values, left first.
 struct Pcm {
@@ -43,4 +44,10 @@ struct SoundData {
 // Every sound of the catalogue, by id; null where a file is missing or unusable.
 using SoundTable = std::array<std::shared_ptr<const SoundData>, kSoundCount>;
 
-}  // namespace cl::openal
+// Reads every sound of the catalogue from <dir>/sounds/: <name>.wav for
+// effects, <name>.ogg for music (kept as bytes, checked by opening a
+// decoder). What is missing or unusable is said through `log`, one line
+// each, and left null: it plays silently.
+SoundTable load_sounds(const std::string& dir, const std::function<void(const std::string&)>& log);
+
+}  // namespace cl::sounds

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/openal/sound_data.hpp"
+#include "platform/sounds/sound_data.hpp"
 #include "platform/sdl/asset_file.hpp"
 
-namespace cl::openal {
+namespace cl::sounds {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
   return read_asset("read sound", path);
 }
 
-}  // namespace cl::openal
+}  // namespace cl::sounds

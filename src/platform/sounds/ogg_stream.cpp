@@ -1,5 +1,5 @@
 // The stb_vorbis decoder is compiled here, once for the game.
-#include "platform/openal/ogg_stream.hpp"
+#include "platform/sounds/ogg_stream.hpp"
 
 #include <climits>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 
 #include <stb_vorbis.h>
 
-namespace cl::openal {
+namespace cl::sounds {
 
 OggStream::OggStream(Bytes bytes) : bytes_(std::move(bytes)) {
   if (!bytes_ || bytes_->empty()) throw std::runtime_error("empty file");
@@ -47,4 +47,4 @@ int OggStream::read(std::int16_t* out, int frames) {
   return done;
 }
 
-}  // namespace cl::openal
+}  // namespace cl::sounds

@@ -1,0 +1,47 @@
+#include <filesystem>
+
+#include "platform/sounds/ogg_stream.hpp"
+#include "platform/sounds/sound_data.hpp"
+
+namespace cl::sounds {
+
+SoundTable load_sounds(const std::string& dir, const std::function<void(const std::string&)>& log) {
+  SoundTable sounds;
+  for (int i = 1; i < kSoundCount; ++i) {
+    const SoundInfo& info = sound_info(static_cast<SoundId>(i));
+    const std::string path = dir + "/sounds/" + info.name + (info.streamed ? ".ogg" : ".wav");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      log("sound file missing: " + path + " (the sound plays silently)");
+      continue;
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+      bytes = read_file(path);
+    } catch (const std::exception& e) {
+      log(std::string(e.what()) + " (the sound plays silently)");
+      continue;
+    }
+    try {
+      auto d = std::make_shared<SoundData>();
+      d->streamed = info.streamed;
+      if (info.streamed) {
+        auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        const OggStream probe(shared);
+        d->rate = probe.rate();
+        d->frames = probe.frames();
+        d->ogg = std::move(shared);
+      } else {
+        d->pcm = parse_wav(bytes);
+        d->rate = d->pcm.rate;
+        d->frames = d->pcm.frames;
+      }
+      sounds[static_cast<std::size_t>(i)] = std::move(d);
+    } catch (const std::exception& e) {
+      log("sound file " + path + " is unusable: " + e.what() + " (the sound plays silently)");
+    }
+  }
+  return sounds;
+}
+
+}  // namespace cl::sounds
