@@ -13,6 +13,38 @@
 
 namespace cl::openal {
 
+namespace {
+
+// The same sounds with the effects' samples left out (their rate and length
+// stay); the music's bytes are shared.
+SoundTable without_samples(const SoundTable& full) {
+  SoundTable lean;
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    const auto& s = full[i];
+    if (!s || s->streamed) {
+      lean[i] = s;
+      continue;
+    }
+    auto d = std::make_shared<sounds::SoundData>();
+    d->streamed = false;
+    d->rate = s->rate;
+    d->frames = s->frames;
+    d->pcm.rate = s->pcm.rate;
+    d->pcm.frames = s->pcm.frames;
+    lean[i] = std::move(d);
+  }
+  return lean;
+}
+
+// Whether the table still holds the effects' samples (an upload can use it).
+bool samples_kept(const SoundTable& t) {
+  for (const auto& s : t)
+    if (s && !s->streamed) return !s->pcm.samples.empty() || s->frames == 0;
+  return false;
+}
+
+}  // namespace
+
 using sounds::OggStream;
 
 struct Loader::Decoder {
@@ -157,7 +189,7 @@ bool Loader::service(std::size_t i, std::unique_lock<std::mutex>& lk) {
       d.ogg.reset();
       d.data = data;
       try {
-        if (data && data->ogg) d.ogg = std::make_unique<OggStream>(data->ogg);
+        if (data && data->has_music()) d.ogg = sounds::open_music(*data);
       } catch (const std::exception&) {
         // Read once already at start-up; a failure now ends the track.
       }
@@ -201,10 +233,14 @@ void Loader::run() {
   sched_param batch{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
 #endif
+  // The effects' samples live in OpenAL's buffers once a device has them:
+  // the table the game keeps holds none. The first device gets the samples
+  // read at start; a later one (after a lost device) reads them again.
+  SoundTable samples = sounds::load_sounds(dir_, [this](const std::string& m) { log(m); });
   {
-    SoundTable loaded = sounds::load_sounds(dir_, [this](const std::string& m) { log(m); });
+    SoundTable lean = without_samples(samples);
     std::lock_guard lk(mutex_);
-    sounds_ = std::move(loaded);
+    sounds_ = std::move(lean);
   }
   std::unique_lock lk(mutex_);
   loaded_ = true;
@@ -222,7 +258,9 @@ void Loader::run() {
       idle_ = false;
       lk.unlock();
       std::string why;
-      std::unique_ptr<Device> d = open_device(options_, sounds_, why);
+      if (!samples_kept(samples)) samples = sounds::load_sounds(dir_, [](const std::string&) {});
+      std::unique_ptr<Device> d = open_device(options_, samples, why);
+      if (d) samples = SoundTable{};
       lk.lock();
       ++attempts_;
       attempted_ = true;

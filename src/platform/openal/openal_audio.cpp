@@ -79,7 +79,7 @@ struct OpenAlAudio::Impl {
   bool playable(SoundId s) const {
     const SoundData* d = sounds[s].get();
     if (!dev || !d || d->frames == 0) return false;
-    return d->streamed ? static_cast<bool>(d->ogg) : dev->buffers[s] != 0;
+    return d->streamed ? d->has_music() : dev->buffers[s] != 0;
   }
 
   double live_position(const Pb& p) const {

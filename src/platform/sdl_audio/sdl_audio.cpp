@@ -210,7 +210,7 @@ struct SdlAudio::Impl {
   bool playable(SoundId s) const {
     const SoundData* d = sounds[s].get();
     if (!running() || !d || d->frames == 0) return false;
-    return d->streamed ? static_cast<bool>(d->ogg) : d->pcm.frames > 0;
+    return d->streamed ? d->has_music() : d->pcm.frames > 0;
   }
 
   double live_position(const Pb& p) const {

@@ -1,8 +1,10 @@
 #pragma once
-// A streaming Ogg Vorbis decoder over bytes held in memory (stb_vorbis): the
-// loader thread opens one per music voice and decodes a chunk at a time.
+// A streaming Ogg Vorbis decoder (stb_vorbis) over a file, or over bytes
+// held in memory: the loader thread opens one per music voice and decodes a
+// chunk at a time.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct stb_vorbis;
@@ -14,6 +16,9 @@ class OggStream {
   using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
   // Throws std::runtime_error when the bytes are not Ogg Vorbis.
   explicit OggStream(Bytes bytes);
+  // Reads the file as it decodes (the path in UTF-8); throws
+  // std::runtime_error when it cannot be opened or is not Ogg Vorbis.
+  explicit OggStream(const std::string& path);
   ~OggStream();
   OggStream(const OggStream&) = delete;
   OggStream& operator=(const OggStream&) = delete;
@@ -29,6 +34,8 @@ class OggStream {
   int read(std::int16_t* out, int frames);
 
  private:
+  void check();  // the stream's format, once open
+
   Bytes bytes_;
   stb_vorbis* v_ = nullptr;
   int rate_ = 0;

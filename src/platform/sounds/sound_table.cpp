@@ -5,6 +5,11 @@
 
 namespace cl::sounds {
 
+std::unique_ptr<OggStream> open_music(const SoundData& d) {
+  if (!d.ogg_path.empty()) return std::make_unique<OggStream>(d.ogg_path);
+  return std::make_unique<OggStream>(d.ogg);
+}
+
 SoundTable load_sounds(const std::string& dir, const std::function<void(const std::string&)>& log) {
   SoundTable sounds;
   for (int i = 1; i < kSoundCount; ++i) {
@@ -26,11 +31,13 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
       auto d = std::make_shared<SoundData>();
       d->streamed = info.streamed;
       if (info.streamed) {
+        // Checked whole here; played from the disk, so that seven tracks
+        // do not sit in memory.
         auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
         const OggStream probe(shared);
         d->rate = probe.rate();
         d->frames = probe.frames();
-        d->ogg = std::move(shared);
+        d->ogg_path = path;
       } else {
         d->pcm = parse_wav(bytes);
         d->rate = d->pcm.rate;
