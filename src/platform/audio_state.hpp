@@ -16,12 +16,25 @@
 #include <array>
 #include <map>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/audio.hpp"
 #include "platform/runtime/ramp.hpp"
 
 namespace cl {
+
+class AudioState;
+
+// Which voice a new playback may take from another, for the backends that
+// pool voices: among the voices of its kind (music or effects) held by a
+// playback no more important than `priority` (and, for effects, not
+// looping), a silent track goes first, then the least important, oldest.
+// voice_at(i) gives voice i's kind and owner as {is_music, owner}. -1 when
+// none may go.
+template <class VoiceAt>
+int voice_to_steal(const AudioState& state, int voices, bool music, int priority, VoiceAt voice_at);
 
 class AudioState : public Audio {
  public:
@@ -112,5 +125,23 @@ class AudioState : public Audio {
   std::array<double, kSoundCount> pitches_{};
   std::array<double, kSoundCount> lengths_{};
 };
+
+template <class VoiceAt>
+int voice_to_steal(const AudioState& state, int voices, bool music, int priority, VoiceAt voice_at) {
+  int best = -1;
+  std::tuple<int, int, Playback> best_key{};
+  for (int i = 0; i < voices; ++i) {
+    const auto [is_music, owner] = voice_at(i);
+    if (is_music != music || owner == kNoPlayback) continue;
+    const AudioState::PlaybackState* o = state.find(owner);
+    if (!o || o->priority > priority || (!music && o->loop)) continue;
+    const std::tuple<int, int, Playback> key{music && state.heard_gain(*o) > 0 ? 1 : 0, o->priority, o->id};
+    if (best < 0 || key < best_key) {
+      best = i;
+      best_key = key;
+    }
+  }
+  return best;
+}
 
 }  // namespace cl

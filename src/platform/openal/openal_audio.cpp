@@ -102,20 +102,8 @@ struct OpenAlAudio::Impl {
 
   // The voice a new playback may take from another; -1 when none may go.
   int steal(bool music, int priority) {
-    int best = -1;
-    std::tuple<int, int, Playback> best_key{};
-    for (int i = 0; const Voice& v : voices) {
-      const int at = i++;
-      if (v.music != music || v.owner == kNoPlayback) continue;
-      const Pb* o = state.find(v.owner);
-      if (!o || o->priority > priority || (!music && o->loop)) continue;
-      // Music: a silent track goes first, then the least important, oldest.
-      const std::tuple<int, int, Playback> key{music && state.heard_gain(*o) > 0 ? 1 : 0, o->priority, o->id};
-      if (best < 0 || key < best_key) {
-        best = at;
-        best_key = key;
-      }
-    }
+    const int best = voice_to_steal(state, int(voices.end() - voices.begin()), music, priority,
+                                    [&](int i) { return std::pair{voices[i].music, voices[i].owner}; });
     if (best < 0) return -1;
     Pb* victim = state.record(voices[best].owner);
     if (music) unvoice(*victim);  // a track runs on silently, to be voiced again later

@@ -261,19 +261,8 @@ struct SdlAudio::Impl {
   }
 
   int steal(bool music, int priority) {
-    int best = -1;
-    std::tuple<int, int, Playback> best_key{};
-    for (int i = 0; i < mixer->voices(); ++i) {
-      const Seat& s = seat(i);
-      if (mixer->is_music(i) != music || s.owner == kNoPlayback) continue;
-      const Pb* o = state.find(s.owner);
-      if (!o || o->priority > priority || (!music && o->loop)) continue;
-      const std::tuple<int, int, Playback> key{music && state.heard_gain(*o) > 0 ? 1 : 0, o->priority, o->id};
-      if (best < 0 || key < best_key) {
-        best = i;
-        best_key = key;
-      }
-    }
+    const int best = voice_to_steal(state, mixer->voices(), music, priority,
+                                    [&](int i) { return std::pair{mixer->is_music(i), seat(i).owner}; });
     if (best < 0) return -1;
     Pb* victim = state.record(seat(best).owner);
     if (music) unvoice(*victim);  // a track runs on silently, to be voiced again later
