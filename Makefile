@@ -32,11 +32,12 @@ build: setup
 	cmake -S . -B $(BUILD) -DCL_TESTS=ON -DCL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Every build type compiles with warnings as errors; CI builds the
-# optimised one as well as the tests' (RelWithDebInfo) to keep it so.
+# Every build type compiles with warnings as errors; CI builds the game and
+# the runner optimised as well as everything in the tests' build
+# (RelWithDebInfo) to keep it so.
 release: setup
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-release -j $(JOBS)
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCL_TESTS=OFF -DCL_BENCH=OFF
+	cmake --build build-release -j $(JOBS) --target chromalane chromalane-sim
 
 setup:
 	@bash scripts/setup
