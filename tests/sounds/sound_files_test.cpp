@@ -178,7 +178,7 @@ TEST(OggStream, SeekLandsOnTheFrame) {
     sweep[i * 2] = sweep[i * 2 + 1] = static_cast<std::int16_t>(12000 * std::sin(phase));
   }
   assets.ogg(bgm_menu, sweep);
-  auto file = std::make_shared<const std::vector<std::uint8_t>>(sounds::read_file(assets.sound_path(bgm_menu).string()));
+  const std::string file = assets.sound_path(bgm_menu).string();
   sounds::OggStream whole(file);
   EXPECT_EQ(whole.rate(), kRate);
   EXPECT_EQ(whole.channels(), 2);
@@ -205,9 +205,11 @@ TEST(OggStream, SeekLandsOnTheFrame) {
 }
 
 TEST(OggStream, RefusesWhatIsNotVorbis) {
-  auto junk = std::make_shared<const std::vector<std::uint8_t>>(bytes("OggS but not really a vorbis stream"));
-  EXPECT_THROW(sounds::OggStream{junk}, std::runtime_error);
-  EXPECT_THROW(sounds::OggStream{std::make_shared<const std::vector<std::uint8_t>>()}, std::runtime_error);
+  TempAssets assets;
+  assets.raw(bgm_menu, "OggS but not really a vorbis stream");
+  EXPECT_THROW(sounds::OggStream{assets.sound_path(bgm_menu).string()}, std::runtime_error);
+  assets.raw(bgm_menu, "");
+  EXPECT_THROW(sounds::OggStream{assets.sound_path(bgm_menu).string()}, std::runtime_error);
 }
 
 }  // namespace

@@ -132,13 +132,13 @@ bool SimulatedAds::close_control(double& x, double& y, double& r) const {
   return true;
 }
 
-void SimulatedAds::end_shown(Input* input) {
+void SimulatedAds::end_shown(Input& input, std::vector<AdEvent>& results) {
   const Shown was = shown_;
   shown_ = Shown::nothing;
   close_asked_ = false;
-  if (took_focus_ && input) input->set_focus(true);
+  if (took_focus_) input.set_focus(true);
   took_focus_ = false;
-  if (was == Shown::video) closed_ = true;
+  if (was == Shown::video) results.push_back(result("rewardedvideo_adclosed"));
   if (was == Shown::interstitial && o_.reload_interstitial) load_interstitial();
 }
 
@@ -190,9 +190,7 @@ void SimulatedAds::between_frames(Input& input, std::vector<AdEvent>& results) {
       input.set_focus(false);
       took_focus_ = true;
     }
-    if (close_now) end_shown(&input);
-    if (closed_) results.push_back(result("rewardedvideo_adclosed"));
-    closed_ = false;
+    if (close_now) end_shown(input, results);
   }
 }
 

@@ -73,7 +73,8 @@ class SimulatedAds : public Ads {
   };
   void later(int frames, AdEvent e, Pending::Then then = Pending::Then::nothing);
   static AdEvent result(const std::string& type);
-  void end_shown(Input* input);
+  // Takes the shown advert down; the result of a closed video goes to results.
+  void end_shown(Input& input, std::vector<AdEvent>& results);
 
   Options o_;
   long long frame_ = 0;
@@ -87,7 +88,6 @@ class SimulatedAds : public Ads {
   bool watched_ = false;       // the shown video ran to its end
   bool close_asked_ = false;   // close() since the last frame
   bool took_focus_ = false;
-  bool closed_ = false;        // the video was closed this frame
   int interstitials_shown_ = 0, videos_shown_ = 0;
 };
 

@@ -16,7 +16,7 @@ namespace cl::openal {
 namespace {
 
 // The same sounds with the effects' samples left out (their rate and length
-// stay); the music's bytes are shared.
+// stay); the music entries are shared.
 SoundTable without_samples(const SoundTable& full) {
   SoundTable lean;
   for (std::size_t i = 0; i < full.size(); ++i) {
@@ -34,13 +34,6 @@ SoundTable without_samples(const SoundTable& full) {
     lean[i] = std::move(d);
   }
   return lean;
-}
-
-// Whether the table still holds the effects' samples (an upload can use it).
-bool samples_kept(const SoundTable& t) {
-  for (const auto& s : t)
-    if (s && !s->streamed) return !s->pcm.samples.empty() || s->frames == 0;
-  return false;
 }
 
 }  // namespace
@@ -189,7 +182,7 @@ bool Loader::service(std::size_t i, std::unique_lock<std::mutex>& lk) {
       d.ogg.reset();
       d.data = data;
       try {
-        if (data && data->has_music()) d.ogg = sounds::open_music(*data);
+        if (data && data->has_music()) d.ogg = std::make_unique<OggStream>(data->ogg_path);
       } catch (const std::exception&) {
         // Read once already at start-up; a failure now ends the track.
       }
@@ -258,7 +251,9 @@ void Loader::run() {
       idle_ = false;
       lk.unlock();
       std::string why;
-      if (!samples_kept(samples)) samples = sounds::load_sounds(dir_, [](const std::string&) {});
+      // Emptied by the last device that took them.
+      if (std::none_of(samples.begin(), samples.end(), [](const auto& p) { return bool(p); }))
+        samples = sounds::load_sounds(dir_, [](const std::string&) {});
       std::unique_ptr<Device> d = open_device(options_, samples, why);
       if (d) samples = SoundTable{};
       lk.lock();

@@ -109,7 +109,7 @@ bool Streamer::service(Slot& s, MusicRing& ring, std::unique_lock<std::mutex>& l
       s.ogg.reset();
       s.open = data;
       try {
-        if (data && data->has_music()) s.ogg = sounds::open_music(*data);
+        if (data && data->has_music()) s.ogg = std::make_unique<sounds::OggStream>(data->ogg_path);
       } catch (const std::exception&) {
         // Read once already at start-up; a failure now ends the track.
       }

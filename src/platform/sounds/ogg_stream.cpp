@@ -1,59 +1,27 @@
 // The stb_vorbis decoder is compiled here, once for the game.
 #include "platform/sounds/ogg_stream.hpp"
 
-#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include <stb_vorbis.h>
 
 namespace cl::sounds {
 
-OggStream::OggStream(Bytes bytes) : bytes_(std::move(bytes)) {
-  if (!bytes_ || bytes_->empty()) throw std::runtime_error("empty file");
-  if (bytes_->size() > static_cast<std::size_t>(INT_MAX)) throw std::runtime_error("file too large");
-  int error = 0;
-  v_ = stb_vorbis_open_memory(bytes_->data(), static_cast<int>(bytes_->size()), &error, nullptr);
-  if (!v_) throw std::runtime_error("not an Ogg Vorbis file (decoder error " + std::to_string(error) + ")");
-  check();
-}
-
-namespace {
-
-// fopen for a UTF-8 path, also on Windows, where fopen takes the ANSI code page.
-std::FILE* open_utf8(const std::string& path) {
-#ifdef _WIN32
-  const int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-  if (n <= 0) return nullptr;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), n);
-  return _wfopen(wide.c_str(), L"rb");
-#else
-  return std::fopen(path.c_str(), "rb");
-#endif
-}
-
-}  // namespace
-
 OggStream::OggStream(const std::string& path) {
-  std::FILE* f = open_utf8(path);
+  // fopen takes the ANSI code page on Windows; the wide path takes any name.
+#ifdef _WIN32
+  std::FILE* f = _wfopen(std::filesystem::path(std::u8string(path.begin(), path.end())).c_str(), L"rb");
+#else
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
   if (!f) throw std::runtime_error("cannot open " + path);
   int error = 0;
-  // The decoder closes the file with itself.
+  // The decoder closes the file with itself, and also when it refuses it.
   v_ = stb_vorbis_open_file(f, 1, &error, nullptr);
-  if (!v_) {
-    std::fclose(f);
-    throw std::runtime_error("not an Ogg Vorbis file (decoder error " + std::to_string(error) + ")");
-  }
-  check();
-}
-
-void OggStream::check() {
+  if (!v_) throw std::runtime_error("not an Ogg Vorbis file (decoder error " + std::to_string(error) + ")");
   const stb_vorbis_info info = stb_vorbis_get_info(v_);
   rate_ = static_cast<int>(info.sample_rate);
   channels_ = info.channels;

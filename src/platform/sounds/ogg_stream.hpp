@@ -1,11 +1,9 @@
 #pragma once
-// A streaming Ogg Vorbis decoder (stb_vorbis) over a file, or over bytes
-// held in memory: the loader thread opens one per music voice and decodes a
-// chunk at a time.
+// A streaming Ogg Vorbis decoder (stb_vorbis) over a file, read as it
+// decodes: the loader thread opens one per music voice and decodes a chunk
+// at a time.
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 struct stb_vorbis;
 
@@ -13,11 +11,8 @@ namespace cl::sounds {
 
 class OggStream {
  public:
-  using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-  // Throws std::runtime_error when the bytes are not Ogg Vorbis.
-  explicit OggStream(Bytes bytes);
-  // Reads the file as it decodes (the path in UTF-8); throws
-  // std::runtime_error when it cannot be opened or is not Ogg Vorbis.
+  // The path in UTF-8. Throws std::runtime_error when the file cannot be
+  // opened or is not Ogg Vorbis.
   explicit OggStream(const std::string& path);
   ~OggStream();
   OggStream(const OggStream&) = delete;
@@ -34,9 +29,6 @@ class OggStream {
   int read(std::int16_t* out, int frames);
 
  private:
-  void check();  // the stream's format, once open
-
-  Bytes bytes_;
   stb_vorbis* v_ = nullptr;
   int rate_ = 0;
   int channels_ = 0;

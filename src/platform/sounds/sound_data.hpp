@@ -1,7 +1,7 @@
 #pragma once
 // Sound data as the audio backends hold it: effects as 16-bit stereo PCM
 // read from RIFF/WAVE files, music as an Ogg Vorbis file that a decoder
-// streams from the disk (or from bytes in memory).
+// streams from the disk.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -30,6 +30,8 @@ Pcm parse_wav(std::span<const std::uint8_t> bytes);
 // The whole file, which must be a regular file of a sane size; throws
 // std::runtime_error (an AssetError) naming the path and the reason.
 std::vector<std::uint8_t> read_file(const std::string& path);
+// The same checks, reading nothing.
+void check_file(const std::string& path);
 
 // One loaded sound.
 struct SoundData {
@@ -38,22 +40,16 @@ struct SoundData {
   std::int64_t frames = 0;
   Pcm pcm;                                                // effects
   std::string ogg_path;                                   // music: its file, read as it plays
-  std::shared_ptr<const std::vector<std::uint8_t>> ogg;   // music held in memory instead
-  bool has_music() const { return streamed && (!ogg_path.empty() || ogg); }
+  bool has_music() const { return streamed && !ogg_path.empty(); }
   double seconds() const { return rate > 0 ? static_cast<double>(frames) / rate : 0.0; }
 };
-
-class OggStream;
-// A decoder over the music of `d` (its file, or its bytes); throws
-// std::runtime_error as OggStream does.
-std::unique_ptr<OggStream> open_music(const SoundData& d);
 
 // Every sound of the catalogue, by id; null where a file is missing or unusable.
 using SoundTable = std::array<std::shared_ptr<const SoundData>, kSoundCount>;
 
 // Reads every sound of the catalogue from <dir>/sounds/: <name>.wav for
 // effects, <name>.ogg for music (checked by opening a decoder, then read
-// from the disk as it plays). What is missing or unusable is said through `log`, one line
+// from the disk as it plays: OggStream over ogg_path). What is missing or unusable is said through `log`, one line
 // each, and left null: it plays silently.
 SoundTable load_sounds(const std::string& dir, const std::function<void(const std::string&)>& log);
 

@@ -5,11 +5,6 @@
 
 namespace cl::sounds {
 
-std::unique_ptr<OggStream> open_music(const SoundData& d) {
-  if (!d.ogg_path.empty()) return std::make_unique<OggStream>(d.ogg_path);
-  return std::make_unique<OggStream>(d.ogg);
-}
-
 SoundTable load_sounds(const std::string& dir, const std::function<void(const std::string&)>& log) {
   SoundTable sounds;
   for (int i = 1; i < kSoundCount; ++i) {
@@ -22,7 +17,10 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
     }
     std::vector<std::uint8_t> bytes;
     try {
-      bytes = read_file(path);
+      // Music is played from the disk, so that seven tracks do not sit in
+      // memory: here it is only checked.
+      if (info.streamed) check_file(path);
+      else bytes = read_file(path);
     } catch (const std::exception& e) {
       log(std::string(e.what()) + " (the sound plays silently)");
       continue;
@@ -31,10 +29,7 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
       auto d = std::make_shared<SoundData>();
       d->streamed = info.streamed;
       if (info.streamed) {
-        // Checked whole here; played from the disk, so that seven tracks
-        // do not sit in memory.
-        auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-        const OggStream probe(shared);
+        const OggStream probe(path);
         d->rate = probe.rate();
         d->frames = probe.frames();
         d->ogg_path = path;

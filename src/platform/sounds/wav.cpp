@@ -64,4 +64,6 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
   return read_asset("read sound", path);
 }
 
+void check_file(const std::string& path) { SDL_RWclose(open_asset("read sound", path)); }
+
 }  // namespace cl::sounds
