@@ -237,12 +237,39 @@ int breakdown() {
 
 }  // namespace
 
+int layers() {
+  Window w(false);
+  cl::Renderer draw(w.renderer, CL_ASSET_DIR, cl::kRoom);
+  Played menu(0);
+  const cl::DrawList full = menu.game.draw;
+  auto time_list = [&](const cl::DrawList& l) {
+    return median_ms(w.renderer, 200, [&] { w.pump(); draw.draw(l, menu.game.world.view_x, menu.game.world.view_y); });
+  };
+  auto empty = [&] { SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255); SDL_RenderClear(w.renderer); };
+  std::printf("empty %.3f\n", median_ms(w.renderer, 200, empty));
+  std::size_t n = full.commands().size();
+  for (std::size_t k : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(5), std::size_t(8), std::size_t(14), std::size_t(30), n - 1, n}) {
+    cl::DrawList l; l.commands().assign(full.commands().begin(), full.commands().begin() + long(std::min(k, n)));
+    std::printf("first %zu: %.3f\n", k, time_list(l));
+  }
+  for (std::size_t skip : {std::size_t(1), n - 1}) {
+    cl::DrawList l = full; l.commands().erase(l.commands().begin() + long(skip));
+    std::printf("without %zu: %.3f\n", skip, time_list(l));
+  }
+  cl::DrawList only; only.commands().push_back(full.commands()[n-1]);
+  std::printf("only shader: %.3f\n", time_list(only));
+  only.commands()[0] = full.commands()[1];
+  std::printf("only bg7: %.3f\n", time_list(only));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "frames";
   try {
     if (mode == "frames") return frames();
     if (mode == "empty") return empty();
     if (mode == "breakdown") return breakdown();
+    if (mode == "layers") return layers();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());
     return 1;

@@ -19,6 +19,7 @@
 #include "control/registry.hpp"
 #include "core/config.hpp"
 #include "core/game.hpp"
+#include "core/routines.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
@@ -34,14 +35,26 @@
 #include "platform/sdl/sdl_system.hpp"
 #include "platform/sdl/window_fit.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/headless/memory_storage.hpp"
+#include "gameplay/spawner.hpp"
+#include "runner/bot.hpp"
 
 namespace {
 
 const char* kUsage =
-    "usage: chromalane [--settings DIR] [--stats]\n"
+    "usage: chromalane [--settings DIR] [--stats] [--demo-wave N]\n"
     "  --settings DIR  keep settings.ini in DIR (made if missing) instead of the\n"
     "                  per-user preference folder\n"
-    "  --stats         print frame statistics to stderr every 10 s and on exit";
+    "  --stats         print frame statistics to stderr every 10 s and on exit\n"
+    "  --demo-wave N   for measuring a late game: the automatic player plays, from\n"
+    "                  wave N (1 to 200) on, silently and with settings kept in\n"
+    "                  memory only (nothing is saved); the game is played up to\n"
+    "                  that wave before the window shows";
+
+// --demo-wave: the highest wave it takes, and how many frames the automatic
+// player gets to reach it (wave 40 takes about 40 000).
+constexpr int kDemoWaveMax = 200;
+constexpr std::uint64_t kDemoFramesMax = 2'000'000;
 
 // The first window is half the room where the screen has room for it, and
 // smaller where not (laptops).
@@ -190,7 +203,26 @@ double ms_since(std::chrono::steady_clock::time_point t) {
 }
 
 // Runs the game until it ends or the window is closed; 0 on a clean end.
-int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed, bool stats_on) {
+// --demo-wave: the game played by the automatic player, from its menu up to
+// the start of the wave, as fast as the logic runs. False when the player
+// lost before it.
+bool play_up_to_wave(cl::Game& game, cl::Bot& bot, int wave) {
+  auto current = [&] {
+    const cl::Spawner* s = game.world.first<cl::Spawner>();
+    return s ? s->wave : 0.0;
+  };
+  for (int i = 0; i < 240; ++i) game.tick();  // into the menu
+  cl::press_play(game);
+  for (std::uint64_t i = 0; i < kDemoFramesMax && current() < wave; ++i) {
+    bot.before_frame(game);
+    game.tick();
+    if (game.state.gameover != 0) return false;
+  }
+  return current() >= wave;
+}
+
+int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed, bool stats_on,
+         int demo_wave) {
   cl::InputRouter router;
   router.install();
 
@@ -202,8 +234,11 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
     return 1;
   }
 
-  std::unique_ptr<cl::Audio> audio = make_audio();
-  cl::FileStorage storage(settings_dir);
+  const bool demo = demo_wave > 0;
+  std::unique_ptr<cl::Audio> audio = demo ? std::make_unique<cl::NullAudio>() : make_audio();
+  std::unique_ptr<cl::Storage> storage;
+  if (demo) storage = std::make_unique<cl::MemoryStorage>();
+  else storage = std::make_unique<cl::FileStorage>(settings_dir);
   cl::SdlSystem system(sdl.window, cl::native_platform(), cl::asset_dir());
   cl::SdlSystem::Frame& shown = system.frame();
   // config.ini is shipped beside the sprites and fonts; it names the ad
@@ -211,8 +246,27 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
   std::string problem;
   std::unique_ptr<cl::Ads> ads = cl::make_ads_provider(cl::load_config(cl::asset_dir()).ads_provider, problem);
   if (!problem.empty()) std::fprintf(stderr, "chromalane: %s\n", problem.c_str());
-  cl::Game game(cl::register_kinds, *audio, storage, system, cl::asset_dir(), ads.get());
-  game.start(true);
+  cl::Game game(cl::register_kinds, *audio, *storage, system, cl::asset_dir(), ads.get());
+  cl::Bot bot(cl::Bot::Aim::right);
+  if (demo) {
+    game.start(false);
+    if (!play_up_to_wave(game, bot, demo_wave)) {
+      std::fprintf(stderr, "chromalane: the automatic player did not reach wave %d\n", demo_wave);
+      return 1;
+    }
+  } else {
+    game.start(true);
+  }
+  // A demo says where it ended: the wave the player was in, and the game.
+  struct DemoEnd {
+    const cl::Game* game;
+    ~DemoEnd() {
+      if (!game) return;
+      const cl::Spawner* s = game->world.first<cl::Spawner>();
+      std::fprintf(stderr, "chromalane: demo ended in wave %g, score %g, lives %g, game over %g\n", s ? s->wave : 0.0,
+                   game->state.gamescore, game->state.lives, game->state.gameover);
+    }
+  } demo_end{demo ? &game : nullptr};
 
   SDL_ShowWindow(sdl.window);
   FrameWatch frame_watch(allowed);
@@ -246,6 +300,7 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
     int ran = 0;
     while (ran < due && !system.quit_requested()) {
       const Clock::time_point t = Clock::now();
+      if (demo) bot.before_frame(game);
       game.tick();
       stats.add([&](cl::FrameStats& s) { s.logic.add(ms_since(t)); });
       ++ran;
@@ -307,6 +362,7 @@ int main(int argc, char** argv) {
   std::string settings_dir;
   bool settings_given = false;
   bool stats = false;
+  int demo_wave = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--settings" && i + 1 < argc) {
@@ -314,6 +370,19 @@ int main(int argc, char** argv) {
       settings_given = true;
     } else if (a == "--stats") {
       stats = true;
+    } else if (a == "--demo-wave") {
+      const std::string n = i + 1 < argc ? argv[++i] : "";
+      std::size_t used = 0;
+      try {
+        demo_wave = std::stoi(n, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (n.empty() || used != n.size() || demo_wave < 1 || demo_wave > kDemoWaveMax) {
+        std::fprintf(stderr, "chromalane: --demo-wave takes a wave from 1 to %d, not '%s'\n%s\n", kDemoWaveMax,
+                     n.c_str(), kUsage);
+        return 2;
+      }
     } else if (a == "--help" || a == "-h") {
       std::puts(kUsage);
       return 0;
@@ -379,7 +448,7 @@ int main(int argc, char** argv) {
     // The room in logical pixels, letterboxed into the window at any size;
     // mouse positions arrive mapped into the room.
     SDL_RenderSetLogicalSize(sdl.renderer, cl::kRoomWidth, cl::kRoomHeight);
-    status = play(sdl, settings_dir, allowed, stats);
+    status = play(sdl, settings_dir, allowed, stats, demo_wave);
   } catch (const std::exception& e) {
     report(e.what());
     status = 1;
