@@ -52,7 +52,7 @@ const char* kUsage =
     "                  that wave before the window shows";
 
 // --demo-wave: the highest wave it takes, and how many frames the automatic
-// player gets to reach it (wave 40 takes about 40 000).
+// player gets to reach it (wave 40 takes about 15 000, wave 200 about 140 000).
 constexpr int kDemoWaveMax = 200;
 constexpr std::uint64_t kDemoFramesMax = 2'000'000;
 
