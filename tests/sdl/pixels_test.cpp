@@ -177,5 +177,28 @@ TEST(Disc, WhiteWithASoftEdgeOnePixelInside) {
     for (int x = 0; x < 16; ++x) EXPECT_EQ(at(d, x, y)[3], at(d, 15 - x, y)[3]) << x << "," << y;
 }
 
+// A texture kept small (a display at 0.5625 of the room) grows only along
+// the axes a drawing stretches past what it holds.
+TEST(SharperAxes, OnlyTheAxesDrawnPastTheTextureGrow) {
+  struct Case {
+    double res_x, res_y, xs, ys, scale;
+    bool x, y;
+  };
+  const Case cases[] = {
+      {0.5625, 0.5625, 1, 1, 0.5625, false, false},     // drawn at its own size on the largest display
+      {0.5625, 0.5625, 1.01, 1.01, 0.5625, false, false},  // a hair over
+      {0.5625, 0.5625, 0.5, 3.75, 0.5625, false, true},  // the lane's grid: squeezed across, stretched down
+      {0.5625, 0.5625, -2, 2, 0.5, true, true},          // mirrored and doubled
+      {0.5625, 0.5625, 1.5, 0.5, 0.5625, true, false},
+      {1, 0.5625, 4, 1, 0.5625, false, false},           // full across already
+      {1, 1, 10, 10, 1, false, false},                   // full: nothing more to hold
+  };
+  for (const Case& c : cases) {
+    const SharperAxes a = sharper_axes(c.res_x, c.res_y, c.xs, c.ys, c.scale);
+    EXPECT_EQ(a.x, c.x) << c.res_x << " " << c.xs << " at " << c.scale;
+    EXPECT_EQ(a.y, c.y) << c.res_y << " " << c.ys << " at " << c.scale;
+  }
+}
+
 }  // namespace
 }  // namespace cl

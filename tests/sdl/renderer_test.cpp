@@ -269,6 +269,22 @@ TEST_F(RendererTest, CirclesAreFilledRoundAndSmoothEdged) {
   EXPECT_TRUE(near(at(300, 300), {0, 128, 0, 255}, 2)) << at(300, 300);
 }
 
+TEST_F(RendererTest, CircleTexturesGoOnceCirclesStopAndComeBackWhenNeeded) {
+  EXPECT_EQ(canvas().renderer().held_discs(), 0u);
+  list.circle(540, 960, 100, c_white, 1);
+  list.circle(300, 300, 10, c_white, 1);
+  render();
+  EXPECT_EQ(canvas().renderer().held_discs(), 2u);
+  list.clear();
+  for (int i = 0; i < 130; ++i) render();
+  EXPECT_EQ(canvas().renderer().held_discs(), 0u);
+  list.circle(540, 960, 100, c_white, 1);
+  render();
+  EXPECT_EQ(canvas().renderer().held_discs(), 1u);
+  EXPECT_TRUE(near(at(540, 960), kWhite)) << at(540, 960);
+  EXPECT_LT(at(540 + 104, 960).r, 50);
+}
+
 TEST_F(RendererTest, TiledImagesRepeatOverTheWholeRoom) {
   // spr_glow tiles: 64 wide, left half red, right half blue; one tile has its
   // origin (32, 32) at (42, 32), so tiles start at x = 10 + 64 k.

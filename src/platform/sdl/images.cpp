@@ -80,17 +80,19 @@ SDL_Texture* Images::texture(Pixels& px, bool smooth) {
   return t;
 }
 
-Image Images::make(Pixels px, bool smooth, double res) {
+Image Images::make(Pixels px, bool smooth, double res_x, double res_y) {
   Image img;
   img.w = px.w;
   img.h = px.h;
   img.smooth = smooth;
   img.id = next_id_++;
-  if (!software_ && res < 1) {
-    const int w = std::max(1, int(std::ceil(px.w * res))), h = std::max(1, int(std::ceil(px.h * res)));
+  if (!software_ && (res_x < 1 || res_y < 1)) {
+    const int w = std::clamp(int(std::ceil(px.w * res_x)), 1, px.w);
+    const int h = std::clamp(int(std::ceil(px.h * res_y)), 1, px.h);
     if (w < px.w || h < px.h) {
       px = resize(px, w, h);
-      img.res = std::min(double(w) / img.w, double(h) / img.h);
+      img.res_x = double(w) / img.w;
+      img.res_y = double(h) / img.h;
     }
   }
   if (software_) img.pixels = px;

@@ -29,10 +29,10 @@ struct Image {
   int w = 0, h = 0;  // full size
   int levels = 0;    // textures made; none when a texture could not be made
   bool smooth = false;  // always filtered, even in software (the circles' soft edges)
-  // Texture pixels per picture pixel: below 1 where the picture is kept at
-  // the most the screens can show of it (see Images::make); w and h stay the
-  // picture's own size, which drawing goes by.
-  double res = 1;
+  // Texture pixels per picture pixel, across and down: below 1 where the
+  // picture is kept at the most the screens can show of it (see
+  // Images::make); w and h stay the picture's own size, which drawing goes by.
+  double res_x = 1, res_y = 1;
   std::uint32_t id = 0;  // names the image in the cache of resized copies
   Pixels pixels;  // software only: the full-size pixels, to resize from
   std::array<SDL_Texture*, 2> up{};  // software only: twice and four times the size, made when first needed
@@ -53,10 +53,11 @@ class Images {
 
   // A picture of these pixels (with its smaller copies on a software
   // target); no levels when a texture cannot be made. On an accelerated
-  // target, `res` below 1 keeps the texture at that fraction of the
-  // picture's size (averaged down), which is all a screen that shows the
-  // room at that scale can show of a picture drawn at its own size.
-  Image make(Pixels px, bool smooth = false, double res = 1);
+  // target, `res_x` and `res_y` below 1 keep the texture at that fraction
+  // of the picture's width and height (averaged down), which is all a
+  // screen that shows the room at that scale can show of a picture drawn at
+  // its own size along that axis.
+  Image make(Pixels px, bool smooth = false, double res_x = 1, double res_y = 1);
   // The same from a surface of any pixel format.
   Image make(SDL_Surface* s);
 

@@ -161,4 +161,9 @@ Pixels disc(int n) {
   return px;
 }
 
+SharperAxes sharper_axes(double res_x, double res_y, double xs, double ys, double scale) {
+  auto coarse = [&](double res, double s) { return res < 1 && std::abs(s) * scale > res * 1.02; };
+  return {coarse(res_x, xs), coarse(res_y, ys)};
+}
+
 }  // namespace cl

@@ -38,4 +38,13 @@ void mirror(Pixels& px, bool horizontal, bool vertical);
 // the square's edge.
 Pixels disc(int n);
 
+// Which sides of a texture held at res_x, res_y of its picture's size (1:
+// all of it) are too coarse for a drawing at scale xs, ys (negative
+// mirrors) on a target of `scale` pixels per room pixel. A hair over (the
+// splash at 1.01) shows nothing a screen could tell.
+struct SharperAxes {
+  bool x = false, y = false;
+};
+SharperAxes sharper_axes(double res_x, double res_y, double xs, double ys, double scale);
+
 }  // namespace cl

@@ -25,8 +25,12 @@ namespace cl {
 namespace {
 
 // Pre-rendered discs for circles, from 16 to 512 pixels across, close
-// enough in size that one is always within a factor 1.5 of the circle.
+// enough in size that one is always within a factor 1.5 of the circle. Each
+// is made when a circle first needs it and goes when no circle has used it
+// for kDiscIdleDraws draws (only the splash draws circles: 2 MB of discs
+// otherwise held for nothing).
 constexpr std::array<int, 11> kDiscSizes = {16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512};
+constexpr std::uint64_t kDiscIdleDraws = 120;
 
 struct RwWriter {
   SDL_RWops* rw;
@@ -49,6 +53,7 @@ struct Renderer::Impl {
   SpriteStore sprites;
   TextCache texts;
   std::array<Image, kDiscSizes.size()> discs{};
+  std::array<std::uint64_t, kDiscSizes.size()> disc_used{};
   // Tiled images drawn in white at a steady opacity (the overlay), with that
   // opacity baked into their pixels: SDL's software blending of a texture at
   // a modulated opacity is several times slower than of a plain one, and the
@@ -75,10 +80,17 @@ struct Renderer::Impl {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     // The fonts load while the sprites decode.
     sprites.load(asset_dir, images, [&] { texts.load_fonts(asset_dir); }, texture_res());
-    for (std::size_t k = 0; k < kDiscSizes.size(); ++k) {
-      discs[k] = images.make(disc(kDiscSizes[k]), true);
-      if (discs[k].levels == 0) throw std::runtime_error(std::string("cannot make the circle texture: ") + SDL_GetError());
-    }
+  }
+
+  Image* disc_image(std::size_t k) {
+    if (discs[k].levels == 0) discs[k] = images.make(disc(kDiscSizes[k]), true);
+    disc_used[k] = draws;
+    return discs[k].levels ? &discs[k] : nullptr;
+  }
+
+  void evict_discs() {
+    for (std::size_t k = 0; k < discs.size(); ++k)
+      if (discs[k].levels && disc_used[k] + kDiscIdleDraws < draws) discs[k].destroy();
   }
 
   // On an accelerated target, sprites are kept at the largest scale at which
@@ -98,14 +110,14 @@ struct Renderer::Impl {
   }
 
   // The image of a sprite's frame drawn at (xs, ys), read again at its full
-  // size first when the texture it has holds less than the drawing shows.
+  // width or height first when the texture it has holds less than the
+  // drawing shows along that axis.
   Image* sprite_image(SpriteId id, double frame, double xs, double ys) {
     Image* img = sprites.frame(id, frame);
-    if (!img || img->res >= 1) return img;
-    const double shown = std::max(std::abs(xs), std::abs(ys)) * scale;  // target pixels per picture pixel
-    // A hair over (the splash at 1.01) shows nothing a screen could tell.
-    if (!(shown > img->res * 1.02)) return img;
-    sprites.make_full(id);
+    if (!img) return img;
+    const SharperAxes more = sharper_axes(img->res_x, img->res_y, xs, ys, scale);
+    if (!more.x && !more.y) return img;
+    sprites.make_full(id, more.x, more.y);
     return sprites.frame(id, frame);
   }
 
@@ -272,7 +284,7 @@ struct Renderer::Impl {
     const int n = kDiscSizes[k];
     // The disc's edge lies one texel inside its texture.
     const double half = d.radius * (n / 2.0) / (n / 2.0 - 1);
-    image(&discs[k], n / 2.0, n / 2.0, d.x + dx, d.y + dy, 2 * half / n, 2 * half / n, 0, d.colour, d.alpha);
+    image(disc_image(k), n / 2.0, n / 2.0, d.x + dx, d.y + dy, 2 * half / n, 2 * half / n, 0, d.colour, d.alpha);
   }
 
   void text(const DrawCommand& d, double dx, double dy) {
@@ -316,6 +328,10 @@ Renderer::~Renderer() = default;
 
 std::size_t Renderer::cached_texts() const { return impl_->texts.size(); }
 
+std::size_t Renderer::held_discs() const {
+  return std::size_t(std::count_if(impl_->discs.begin(), impl_->discs.end(), [](const Image& d) { return d.levels > 0; }));
+}
+
 void Renderer::release(SpriteId id) { impl_->sprites.release(id); }
 bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
@@ -344,6 +360,7 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   }
   m.texts.evict(m.draws);
   m.images.evict();
+  m.evict_discs();
 }
 
 // ---------------------------------------------------------------------------

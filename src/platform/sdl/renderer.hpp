@@ -31,6 +31,8 @@ class Renderer {
   // Rendered texts kept for reuse; entries that go unused for a while are
   // dropped, so this stays bounded however many different texts are drawn.
   std::size_t cached_texts() const;
+  // Circle textures held: made on first use, gone once circles stop.
+  std::size_t held_discs() const;
 
   // Frees a sprite the game is done with; drawn again, it is read again.
   void release(SpriteId id);

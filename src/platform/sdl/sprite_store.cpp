@@ -104,7 +104,7 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
   for (int id = 1; id < kSpriteCount; ++id) {
     const SpriteInfo& info = sprite_info(SpriteId(id));
     for (Pixels& frame : jobs[id].get()) {
-      Image img = images.make(std::move(frame), false, res);
+      Image img = images.make(std::move(frame), false, res, res);
       if (img.levels == 0) throw asset_error("make a texture of sprite", sprite_path(dir, info), SDL_GetError());
       sprites_[id].push_back(img);
     }
@@ -118,9 +118,12 @@ void SpriteStore::release(SpriteId id) {
   sprites_[id] = {};
 }
 
-void SpriteStore::make_full(SpriteId id) {
-  if (id == spr_none || id >= kSpriteCount || full_[id]) return;
-  full_[id] = true;
+void SpriteStore::make_full(SpriteId id, bool x, bool y) {
+  if (id == spr_none || id >= kSpriteCount) return;
+  Full& f = full_[id];
+  if ((!x || f.x) && (!y || f.y)) return;
+  f.x = f.x || x;
+  f.y = f.y || y;
   release(id);
 }
 
@@ -130,7 +133,7 @@ Image* SpriteStore::frame(SpriteId id, double frame) {
   if (s.empty() && images_) {
     try {
       for (Pixels& f : decode(id, dir_)) {
-        s.push_back(images_->make(std::move(f), false, full_[id] ? 1 : res_));
+        s.push_back(images_->make(std::move(f), false, full_[id].x ? 1 : res_, full_[id].y ? 1 : res_));
         if (s.back().levels == 0) throw std::runtime_error("no texture");
       }
     } catch (const std::exception&) {

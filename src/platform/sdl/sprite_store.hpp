@@ -34,9 +34,10 @@ class SpriteStore {
   // Frees a sprite's images (one the game is done with, such as the
   // splash's); drawn again, it is read again from its file.
   void release(SpriteId id);
-  // A sprite drawn larger than its textures hold: read again at its full
-  // size, for good.
-  void make_full(SpriteId id);
+  // A sprite drawn larger than its textures hold across (x) or down (y):
+  // read again at its full width or height, for good. (A sprite stretched
+  // one way only, such as the lane's grid, keeps its other side small.)
+  void make_full(SpriteId id, bool x, bool y);
   bool loaded(SpriteId id) const { return id < kSpriteCount && !sprites_[id].empty(); }
 
  private:
@@ -44,7 +45,10 @@ class SpriteStore {
   std::string dir_;
   Images* images_ = nullptr;
   double res_ = 1;
-  std::array<bool, kSpriteCount> full_{};
+  struct Full {
+    bool x = false, y = false;
+  };
+  std::array<Full, kSpriteCount> full_{};
 };
 
 }  // namespace cl
