@@ -3,7 +3,10 @@
 //
 //   bench_window frames      drawing time per frame of the menu and of a
 //                            wave-40 lane frame, beside an empty frame of the
-//                            same size on the same renderer, as ratios
+//                            same size on the same renderer, as ratios; with
+//                            the area each frame blends, in screens, and the
+//                            time of one screen of it (on a software driver
+//                            the frame's time follows that area)
 //   bench_window empty       an empty window of the game's size on the same
 //                            renderer, idling; prints its resident memory
 //   bench_window breakdown   resident memory as the game's parts come in
@@ -109,6 +112,44 @@ struct Played {
   }
 };
 
+// About how many screens of pixels a frame's list blends: each visible
+// command's box (turns ignored) clipped to the room; texts are left out.
+double screens_blended(const cl::DrawList& list, double view_x, double view_y) {
+  const double rw = cl::kRoomWidth, rh = cl::kRoomHeight;
+  auto clipped = [&](double l, double t, double r, double b) {
+    return std::max(0.0, std::min(r, rw) - std::max(l, 0.0)) * std::max(0.0, std::min(b, rh) - std::max(t, 0.0));
+  };
+  double area = 0;
+  for (const cl::DrawCommand& d : list.commands()) {
+    if (!(d.alpha > 0)) continue;
+    const double dx = d.space == cl::Space::room ? -view_x : 0, dy = d.space == cl::Space::room ? -view_y : 0;
+    switch (d.kind) {
+      case cl::DrawKind::rect:
+        area += clipped(std::min(d.x, d.x2) + dx, std::min(d.y, d.y2) + dy, std::max(d.x, d.x2) + dx,
+                        std::max(d.y, d.y2) + dy);
+        break;
+      case cl::DrawKind::circle:
+        area += 3.14159 * d.radius * d.radius;
+        break;
+      case cl::DrawKind::tiled: {
+        const double th = cl::sprite_info(d.sprite).height * std::abs(d.yscale);
+        area += d.repeat_y ? rw * rh : rw * std::min(th, rh);
+        break;
+      }
+      case cl::DrawKind::sprite: {
+        const cl::SpriteInfo& s = cl::sprite_info(d.sprite);
+        const double w = s.width * std::abs(d.xscale), h = s.height * std::abs(d.yscale);
+        const double l = d.x + dx - s.xorigin * std::abs(d.xscale), t = d.y + dy - s.yorigin * std::abs(d.yscale);
+        area += clipped(l, t, l + w, t + h);
+        break;
+      }
+      case cl::DrawKind::text:
+        break;
+    }
+  }
+  return area / (rw * rh);
+}
+
 // Median milliseconds of `frames` runs of `frame`, each finished on the
 // renderer before the clock stops.
 double median_ms(SDL_Renderer* r, int frames, const std::function<void()>& frame) {
@@ -152,16 +193,24 @@ int frames() {
     std::nth_element(ms.begin(), ms.begin() + long(ms.size() / 2), ms.end());
     return ms[ms.size() / 2];
   };
+  // One screen of blending: a sprite stretched over the whole room.
+  cl::DrawList layer;
+  const cl::SpriteInfo& bg = cl::sprite_info(cl::spr_backgrounds_7);
+  layer.sprite(cl::spr_backgrounds_7, 0, 0, 0, double(cl::kRoomWidth) / bg.width, double(cl::kRoomHeight) / bg.height);
+  auto layer_frame = [&] { draw.draw(layer, 0, 0); };
   const double e1 = median_ms(w.renderer, kFrames, empty);
+  const double one = median_ms(w.renderer, kFrames, layer_frame);
   const double m = median_ms(w.renderer, kFrames, game_frame(menu)) - logic_ms(menu);
   const double l = median_ms(w.renderer, kFrames, game_frame(lane)) - logic_ms(lane);
   const double e2 = median_ms(w.renderer, kFrames, empty);
   const double e = std::min(e1, e2);
   std::printf("window frame, %dx%d, SDL renderer '%s' (median of %d frames, drawn to the end):\n", kWindowW,
               kWindowH, w.renderer_name().c_str(), kFrames);
+  auto blended = [](const Played& p) { return screens_blended(p.game.draw, p.game.world.view_x, p.game.world.view_y); };
   std::printf("  empty frame         %7.3f ms\n", e);
-  std::printf("  menu frame          %7.3f ms   ratio %.2f\n", m, m / e);
-  std::printf("  wave-40 lane frame  %7.3f ms   ratio %.2f\n", l, l / e);
+  std::printf("  one screen blended  %7.3f ms   (+%.3f ms: a sprite stretched over the room)\n", one, one - e);
+  std::printf("  menu frame          %7.3f ms   ratio %.2f   (%.1f screens blended)\n", m, m / e, blended(menu));
+  std::printf("  wave-40 lane frame  %7.3f ms   ratio %.2f   (%.1f screens blended)\n", l, l / e, blended(lane));
   if (lane.current_wave() != 40) std::printf("  (the game left wave 40 during the measurement)\n");
   return 0;
 }
