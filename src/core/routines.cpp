@@ -94,7 +94,7 @@ void press_play(Game& g) {
 }
 
 void fullscreen_key(Game& g, int code) {
-  const bool asked = code == key::f11 || (code == key::enter && g.input.key_held(key::alt));
+  const bool asked = code == key::f11 || (code == key::enter && g.input.alt_with_key());
   if (!asked || g.input.suspended() || g.system.platform() != Platform::desktop) return;
   g.system.set_fullscreen(!g.system.fullscreen());
 }

@@ -535,6 +535,33 @@ TEST(HudFullscreenKey, F11OrAltEnterSwitchesBothWays) {
   }
 }
 
+// Alt+Enter typed quickly puts both presses and both releases in one frame:
+// what counts is whether Alt was held when Enter went down.
+TEST(HudFullscreenKey, AltEnterCountsAltAsItWasWhenEnterWentDown) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, bool>> frame;  // keys down (true) and up, in order, in one frame
+    bool switches;
+  };
+  const Case cases[] = {
+      {"both down and up in one frame", {{key::alt, true}, {key::enter, true}, {key::enter, false}, {key::alt, false}}, true},
+      {"Alt up before Enter", {{key::alt, true}, {key::alt, false}, {key::enter, true}, {key::enter, false}}, false},
+      {"Enter before Alt", {{key::enter, true}, {key::alt, true}, {key::enter, false}, {key::alt, false}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbedGame h(Platform::desktop);
+    h.start();
+    h.run(31);
+    for (auto [k, down] : c.frame) {
+      if (down) h.in().key_down(k);
+      else h.in().key_up(k);
+    }
+    h.tick();
+    EXPECT_EQ(h.system.fullscreen_, c.switches);
+  }
+}
+
 TEST(HudFullscreenKey, WorksOnTheSplashToo) {
   Harness h(Platform::desktop, false);
   h.game->start(true);

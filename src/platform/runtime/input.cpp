@@ -54,14 +54,14 @@ void Input::key_down(int code) {
   if (!in_range(code) || held_[code]) return;
   held_[code] = true;
   pressed_[code] = true;
-  events_.push_back({EventType::key_down, code, 0, 0});
+  events_.push_back({EventType::key_down, code, 0, 0, held_[key::alt]});
 }
 
 void Input::key_up(int code) {
   if (!in_range(code) || !held_[code]) return;
   held_[code] = false;
   released_[code] = true;
-  events_.push_back({EventType::key_up, code, 0, 0});
+  events_.push_back({EventType::key_up, code, 0, 0, held_[key::alt]});
 }
 
 void Input::pad_down(int button) {

@@ -61,6 +61,7 @@ class Input {
     EventType type;
     int device_or_key;  // or the pad button
     double x, y;
+    bool alt = false;  // keys: Alt was held when this one went down or up
   };
 
   // ---- feeding, between frames -------------------------------------------
@@ -99,6 +100,16 @@ class Input {
   bool key_held(int code) const { return in_range(code) && held_[code]; }
   bool key_pressed(int code) const { return in_range(code) && pressed_[code]; }
   bool key_released(int code) const { return in_range(code) && released_[code]; }
+  // Whether Alt was held when the key now being handed out went down (a
+  // press and a release of both keys can come in one frame), or outside key
+  // handlers whether it is held now.
+  bool alt_with_key() const { return handing_out_ ? alt_at_key_ : key_held(key::alt); }
+  // The world, around handing out a key event.
+  void hand_out_key(const Event& e) {
+    handing_out_ = true;
+    alt_at_key_ = e.alt;
+  }
+  void key_handed_out() { handing_out_ = false; }
   bool pad_held(int button) const { return pad_range(button) && pad_held_[button]; }
   int pads() const { return pads_; }
   // From a pad button's press until the mouse next moves (or clicks): the
@@ -123,6 +134,7 @@ class Input {
   std::vector<Event> events_;
   bool focus_ = true;
   bool suspended_ = false;
+  bool handing_out_ = false, alt_at_key_ = false;
   bool pointer_over_ = false;
 };
 

@@ -344,7 +344,11 @@ void World::run_input() {
   for (const Input::Event& e : input->events()) {
     switch (e.type) {
       case Input::EventType::key_down:
-      case Input::EventType::key_up: send_key(e.device_or_key, e.type == Input::EventType::key_down); break;
+      case Input::EventType::key_up:
+        input->hand_out_key(e);
+        send_key(e.device_or_key, e.type == Input::EventType::key_down);
+        input->key_handed_out();
+        break;
       case Input::EventType::pad_down:
       case Input::EventType::pad_up:
         if (pad_router) pad_router(*this, e.device_or_key, e.type == Input::EventType::pad_down);
