@@ -200,5 +200,33 @@ TEST(SharperAxes, OnlyTheAxesDrawnPastTheTextureGrow) {
   }
 }
 
+
+TEST(SharperRes, TheWantedAxesGoToFullSizeTheOtherOnlyShrinksTheFirstTime) {
+  constexpr double kDisplay = 0.5625;
+  struct Case {
+    const char* name;
+    TextureRes held;
+    bool first;
+    double xs, ys;
+    SharperAxes more;
+    TextureRes want;
+  };
+  const Case cases[] = {
+      {"the frame strips: full height, width as shown", {kDisplay, kDisplay}, true, -0.5, 3.75, {false, true},
+       {0.5 * kDisplay, 1}},
+      {"then drawn wider: full both ways", {0.5 * kDisplay, 1}, false, 1, 3.75, {true, false}, {1, 1}},
+      {"later the other axis gives nothing up", {kDisplay, kDisplay}, false, 4, 0.1, {true, false}, {1, kDisplay}},
+      {"both axes wanted", {kDisplay, kDisplay}, true, 2, 2, {true, true}, {1, 1}},
+      {"the other axis drawn larger than held keeps what it holds", {kDisplay, kDisplay}, true, 1.5, 4,
+       {false, true}, {kDisplay, 1}},
+      {"never below a 64th", {kDisplay, kDisplay}, true, 0, 4, {false, true}, {1.0 / 64, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextureRes r = sharper_res(c.held, c.first, kDisplay, c.xs, c.ys, c.more);
+    EXPECT_DOUBLE_EQ(r.x, c.want.x);
+    EXPECT_DOUBLE_EQ(r.y, c.want.y);
+  }
+}
 }  // namespace
 }  // namespace cl

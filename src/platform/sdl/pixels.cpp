@@ -166,4 +166,9 @@ SharperAxes sharper_axes(double res_x, double res_y, double xs, double ys, doubl
   return {coarse(res_x, xs), coarse(res_y, ys)};
 }
 
+TextureRes sharper_res(TextureRes held, bool first, double display, double xs, double ys, SharperAxes more) {
+  auto other = [&](double h, double s) { return first ? std::min(h, std::max(std::abs(s) * display, 1.0 / 64)) : h; };
+  return {more.x ? 1 : other(held.x, xs), more.y ? 1 : other(held.y, ys)};
+}
+
 }  // namespace cl

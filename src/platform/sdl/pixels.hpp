@@ -47,4 +47,16 @@ struct SharperAxes {
 };
 SharperAxes sharper_axes(double res_x, double res_y, double xs, double ys, double scale);
 
+// Texture pixels per picture pixel, across and down.
+struct TextureRes {
+  double x = 0, y = 0;
+};
+// What a texture held at `held` is read again at once a drawing at xs, ys
+// wants `more` of it, where `display` is the largest display's scale (room
+// to screen pixels): full size along the axes wanted. The `first` time, the
+// other axis keeps only what the drawing shows of it on that display (at
+// least 1/64) where that is less than it holds; later it keeps what it has,
+// so a sprite is read again twice at most.
+TextureRes sharper_res(TextureRes held, bool first, double display, double xs, double ys, SharperAxes more);
+
 }  // namespace cl

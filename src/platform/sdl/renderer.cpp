@@ -117,7 +117,7 @@ struct Renderer::Impl {
     if (!img) return img;
     const SharperAxes more = sharper_axes(img->res_x, img->res_y, xs, ys, scale);
     if (!more.x && !more.y) return img;
-    sprites.make_full(id, more.x, more.y);
+    sprites.make_sharper(id, xs, ys, more);
     return sprites.frame(id, frame);
   }
 

@@ -118,13 +118,13 @@ void SpriteStore::release(SpriteId id) {
   sprites_[id] = {};
 }
 
-void SpriteStore::make_full(SpriteId id, bool x, bool y) {
-  if (id == spr_none || id >= kSpriteCount) return;
-  Full& f = full_[id];
-  if ((!x || f.x) && (!y || f.y)) return;
-  f.x = f.x || x;
-  f.y = f.y || y;
-  release(id);
+void SpriteStore::make_sharper(SpriteId id, double xs, double ys, SharperAxes more) {
+  if (id == spr_none || id >= kSpriteCount || (!more.x && !more.y)) return;
+  TextureRes& r = sharper_[id];
+  const bool first = r.x == 0;
+  const TextureRes before = first ? TextureRes{res_, res_} : r;
+  r = sharper_res(before, first, res_, xs, ys, more);
+  if (r.x != before.x || r.y != before.y) release(id);
 }
 
 Image* SpriteStore::frame(SpriteId id, double frame) {
@@ -133,7 +133,8 @@ Image* SpriteStore::frame(SpriteId id, double frame) {
   if (s.empty() && images_) {
     try {
       for (Pixels& f : decode(id, dir_)) {
-        s.push_back(images_->make(std::move(f), false, full_[id].x ? 1 : res_, full_[id].y ? 1 : res_));
+        const TextureRes r = sharper_[id].x > 0 ? sharper_[id] : TextureRes{res_, res_};
+        s.push_back(images_->make(std::move(f), false, r.x, r.y));
         if (s.back().levels == 0) throw std::runtime_error("no texture");
       }
     } catch (const std::exception&) {

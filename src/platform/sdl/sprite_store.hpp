@@ -34,10 +34,14 @@ class SpriteStore {
   // Frees a sprite's images (one the game is done with, such as the
   // splash's); drawn again, it is read again from its file.
   void release(SpriteId id);
-  // A sprite drawn larger than its textures hold across (x) or down (y):
-  // read again at its full width or height, for good. (A sprite stretched
-  // one way only, such as the lane's grid, keeps its other side small.)
-  void make_full(SpriteId id, bool x, bool y);
+  // A sprite drawn at xs, ys larger than its textures hold across or down
+  // (`more`): read again at its full width or height along those axes, for
+  // good. The first time, along the other axis it keeps only what this
+  // drawing shows of it on the largest display, where that is less than it
+  // holds: the lane's frame strips, stretched down to 3.75 times their
+  // height and squeezed across to half their width, keep a quarter of their
+  // width (or so: half the largest display's scale).
+  void make_sharper(SpriteId id, double xs, double ys, SharperAxes more);
   bool loaded(SpriteId id) const { return id < kSpriteCount && !sprites_[id].empty(); }
 
  private:
@@ -45,10 +49,9 @@ class SpriteStore {
   std::string dir_;
   Images* images_ = nullptr;
   double res_ = 1;
-  struct Full {
-    bool x = false, y = false;
-  };
-  std::array<Full, kSpriteCount> full_{};
+  // What each sprite made sharper is read at; 0 for the others (read at
+  // res_ both ways).
+  std::array<TextureRes, kSpriteCount> sharper_{};
 };
 
 }  // namespace cl
