@@ -9,7 +9,6 @@
 #include "control/registry.hpp"
 #include "control/controller.hpp"
 #include "runner/bot.hpp"
-#include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/memory_storage.hpp"
@@ -29,18 +28,17 @@ struct Session {
     bot.before_frame(game);
     game.tick();
   }
-  double wave() const {
-    const Spawner* s = game.world.first<Spawner>();
-    return s ? s->wave : 0;
-  }
+  double wave() const { return current_wave(game); }
 };
 
 void BM_Wave40Frame(benchmark::State& state) {
   Session s;
   s.game.start(false);
   for (int i = 0; i < 31; ++i) s.tick();
-  press_play(s.game);
-  while (s.wave() < 40) s.tick();
+  if (!play_to_wave(s.game, s.bot, 40, 2'000'000, [&] { s.system.clock += 16; })) {
+    state.SkipWithError("the bot lost before wave 40");
+    return;
+  }
 
   // Wave 40 lasts a little over 400 frames; measure its first 300.
   double worst = 0;

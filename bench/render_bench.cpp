@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "control/registry.hpp"
 #include "control/controller.hpp"
 #include "runner/bot.hpp"
-#include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/sdl/renderer.hpp"
@@ -29,8 +29,8 @@ struct DrawnGame {
   explicit DrawnGame(double up_to_wave) {
     game.start(false);
     for (int i = 0; i < 31; ++i) tick();
-    press_play(game);
-    while (wave() < up_to_wave) tick();
+    if (!play_to_wave(game, bot, up_to_wave, 2'000'000, [&] { system.clock += 16; }))
+      throw std::runtime_error("the bot lost before the wave");
   }
   void tick() {
     system.clock += 16;
@@ -38,10 +38,7 @@ struct DrawnGame {
     game.tick();
   }
   void draw() { canvas.draw(game.draw, game.world.view_x, game.world.view_y); }
-  double wave() const {
-    const Spawner* s = game.world.first<Spawner>();
-    return s ? s->wave : 0;
-  }
+  double wave() const { return current_wave(game); }
 };
 
 void BM_SoftwareFrame(benchmark::State& state) {

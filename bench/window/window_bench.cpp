@@ -23,12 +23,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "control/registry.hpp"
-#include "core/routines.hpp"
-#include "gameplay/spawner.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
@@ -97,19 +96,15 @@ struct Played {
   explicit Played(double wave) {
     game.start(false);
     for (int i = 0; i < 240; ++i) tick();
-    if (wave <= 0) return;
-    cl::press_play(game);
-    while (current_wave() < wave) tick();
+    if (wave > 0 && !cl::play_to_wave(game, bot, wave, 2'000'000, [&] { system.clock += 16; }))
+      throw std::runtime_error("the bot lost before wave " + std::to_string(wave));
   }
   void tick() {
     system.clock += 16;
     bot.before_frame(game);
     game.tick();
   }
-  double current_wave() const {
-    const cl::Spawner* s = game.world.first<cl::Spawner>();
-    return s ? s->wave : 0;
-  }
+  double current_wave() const { return cl::current_wave(game); }
 };
 
 // About how many screens of pixels a frame's list blends: each visible

@@ -19,7 +19,6 @@
 #include "control/registry.hpp"
 #include "core/config.hpp"
 #include "core/game.hpp"
-#include "core/routines.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
@@ -36,7 +35,6 @@
 #include "platform/sdl/window_fit.hpp"
 #include "platform/files/file_storage.hpp"
 #include "platform/headless/memory_storage.hpp"
-#include "gameplay/spawner.hpp"
 #include "runner/bot.hpp"
 
 namespace {
@@ -51,10 +49,8 @@ const char* kUsage =
     "                  memory only (nothing is saved); the game is played up to\n"
     "                  that wave before the window shows";
 
-// --demo-wave: the highest wave it takes, and how many frames the automatic
-// player gets to reach it (wave 40 takes about 15 000, wave 200 about 140 000).
+// --demo-wave: the highest wave it takes.
 constexpr int kDemoWaveMax = 200;
-constexpr std::uint64_t kDemoFramesMax = 2'000'000;
 
 // The first window is half the room where the screen has room for it, and
 // smaller where not (laptops).
@@ -203,24 +199,6 @@ double ms_since(std::chrono::steady_clock::time_point t) {
 }
 
 // Runs the game until it ends or the window is closed; 0 on a clean end.
-// --demo-wave: the game played by the automatic player, from its menu up to
-// the start of the wave, as fast as the logic runs. False when the player
-// lost before it.
-bool play_up_to_wave(cl::Game& game, cl::Bot& bot, int wave) {
-  auto current = [&] {
-    const cl::Spawner* s = game.world.first<cl::Spawner>();
-    return s ? s->wave : 0.0;
-  };
-  for (int i = 0; i < 240; ++i) game.tick();  // into the menu
-  cl::press_play(game);
-  for (std::uint64_t i = 0; i < kDemoFramesMax && current() < wave; ++i) {
-    bot.before_frame(game);
-    game.tick();
-    if (game.state.gameover != 0) return false;
-  }
-  return current() >= wave;
-}
-
 int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed, bool stats_on,
          int demo_wave) {
   cl::InputRouter router;
@@ -249,8 +227,10 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
   cl::Game game(cl::register_kinds, *audio, *storage, system, cl::asset_dir(), ads.get());
   cl::Bot bot(cl::Bot::Aim::right);
   if (demo) {
+    // Played from the menu up to the wave as fast as the logic runs.
     game.start(false);
-    if (!play_up_to_wave(game, bot, demo_wave)) {
+    for (int i = 0; i < 240; ++i) game.tick();
+    if (!cl::play_to_wave(game, bot, demo_wave)) {
       std::fprintf(stderr, "chromalane: the automatic player did not reach wave %d\n", demo_wave);
       return 1;
     }
@@ -262,9 +242,8 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
     const cl::Game* game;
     ~DemoEnd() {
       if (!game) return;
-      const cl::Spawner* s = game->world.first<cl::Spawner>();
-      std::fprintf(stderr, "chromalane: demo ended in wave %g, score %g, lives %g, game over %g\n", s ? s->wave : 0.0,
-                   game->state.gamescore, game->state.lives, game->state.gameover);
+      std::fprintf(stderr, "chromalane: demo ended in wave %g, score %g, lives %g, game over %g\n",
+                   cl::current_wave(*game), game->state.gamescore, game->state.lives, game->state.gameover);
     }
   } demo_end{demo ? &game : nullptr};
 

@@ -1,8 +1,10 @@
 #include "runner/bot.hpp"
 
+#include "core/routines.hpp"
 #include "gameplay/enemy.hpp"
 #include "gameplay/shooting.hpp"
 #include "gameplay/skin.hpp"
+#include "gameplay/spawner.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl {
@@ -89,6 +91,23 @@ void Bot::before_frame(Game& g) {
   g.input.key_down(code);
   g.input.key_up(code);
   ++shots_;
+}
+
+double current_wave(const Game& g) {
+  const Spawner* s = g.world.first<Spawner>();
+  return s ? s->wave : 0;
+}
+
+bool play_to_wave(Game& g, Bot& bot, double wave, std::uint64_t max_frames,
+                  const std::function<void()>& between_frames) {
+  press_play(g);
+  for (std::uint64_t i = 0; i < max_frames && current_wave(g) < wave; ++i) {
+    if (between_frames) between_frames();
+    bot.before_frame(g);
+    g.tick();
+    if (g.state.gameover != 0) return false;
+  }
+  return current_wave(g) >= wave;
 }
 
 }  // namespace cl

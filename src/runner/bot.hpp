@@ -3,6 +3,9 @@
 // each frame it looks at the lowest block and, when a bullet fired now would
 // meet that block in the lane, presses the key of the block's colour (Aim::
 // right) or of another colour (Aim::wrong), through the input like a player.
+#include <cstdint>
+#include <functional>
+
 #include "core/game.hpp"
 
 namespace cl {
@@ -36,5 +39,15 @@ class Bot {
 
 // Key code that fires the given play colour (A, S or D); 0 for another colour.
 int fire_key(Colour c);
+
+// The wave the spawner is in; 0 when no game is being played.
+double current_wave(const Game& g);
+
+// Presses PLAY (the game being in the menu) and lets the bot play until the
+// spawner is in `wave`, calling `between_frames` (a headless clock, say)
+// before each frame. False when the game is lost first, or when `max_frames`
+// pass (wave 40 takes about 15 000 frames, wave 200 about 140 000).
+bool play_to_wave(Game& g, Bot& bot, double wave, std::uint64_t max_frames = 2'000'000,
+                  const std::function<void()>& between_frames = {});
 
 }  // namespace cl
