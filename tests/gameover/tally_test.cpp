@@ -97,7 +97,7 @@ class Lost {
   }
   const DrawCommand* text(const std::string& s) {
     for (const DrawCommand& c : h.g().draw.commands())
-      if (c.kind == DrawKind::text && c.text == s && c.colour != kHaloColour) return &c;  // not a halo copy
+      if (c.kind == DrawKind::text && c.text == s && !is_rim_colour(c.colour)) return &c;  // not a copy of its rim
     return nullptr;
   }
 

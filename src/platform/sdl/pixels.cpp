@@ -161,6 +161,36 @@ Pixels disc(int n) {
   return px;
 }
 
+Pixels grown(const Pixels& src, double radius, int& pad) {
+  pad = std::max(0, int(std::ceil(radius)));
+  Pixels out{src.w + 2 * pad, src.h + 2 * pad, {}};
+  out.rgba.assign(std::size_t(out.w) * out.h * 4, 255);
+  // The disc's offsets with their weight at its soft edge.
+  struct Reach {
+    int dx, dy;
+    int weight;  // 0..256
+  };
+  std::vector<Reach> disc_offsets;
+  for (int dy = -pad - 1; dy <= pad + 1; ++dy)
+    for (int dx = -pad - 1; dx <= pad + 1; ++dx) {
+      const double w = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+      if (w > 0) disc_offsets.push_back({dx, dy, int(std::lround(w * 256))});
+    }
+  auto alpha_at = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= src.w || y >= src.h ? 0 : int(src.rgba[(std::size_t(y) * src.w + x) * 4 + 3]);
+  };
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      int most = 0;
+      for (const Reach& r : disc_offsets) {
+        const int a = alpha_at(x - pad + r.dx, y - pad + r.dy) * r.weight;
+        if (a > most) most = a;
+      }
+      out.rgba[(std::size_t(y) * out.w + x) * 4 + 3] = std::uint8_t((most + 128) / 256);
+    }
+  return out;
+}
+
 SharperAxes sharper_axes(double res_x, double res_y, double xs, double ys, double scale) {
   auto coarse = [&](double res, double s) { return res < 1 && std::abs(s) * scale > res * 1.02; };
   return {coarse(res_x, xs), coarse(res_y, ys)};

@@ -312,15 +312,17 @@ struct Renderer::Impl {
   void text(const DrawCommand& d, double dx, double dy) {
     if (d.text.empty() || alpha8(d.alpha) == 0) return;
     const double on_target = std::max(std::abs(d.xscale), std::abs(d.yscale)) * scale;
-    int factor = TextCache::size_factor(on_target);
-    Image* t = texts.image(d, factor, images, draws);
+    int factor = TextCache::size_factor(on_target), pad = 0;
+    Image* t = texts.image(d, factor, pad, images, draws);
     if (!t) return;
     Image& img = *t;
-    double ax = 0, ay = 0;
-    if (d.halign == HAlign::centre) ax = img.w / 2.0;
-    else if (d.halign == HAlign::right) ax = img.w;
-    if (d.valign == VAlign::middle) ay = img.h / 2.0;
-    else if (d.valign == VAlign::bottom) ay = img.h;
+    // Aligned by the text itself: an outline's margin lies round it.
+    const int tw = img.w - 2 * pad, th = img.h - 2 * pad;
+    double ax = pad, ay = pad;
+    if (d.halign == HAlign::centre) ax += tw / 2.0;
+    else if (d.halign == HAlign::right) ax += tw;
+    if (d.valign == VAlign::middle) ay += th / 2.0;
+    else if (d.valign == VAlign::bottom) ay += th;
     image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale / factor, d.yscale / factor, d.angle, d.colour, d.alpha);
   }
 
