@@ -122,6 +122,10 @@ void Controller::build_room() {
 void Controller::start_game() {
   Game& g = game();
   GameState& s = g.state;
+  // The lead-in's timer belongs to the game whose PLAY set it. A game left
+  // during its lead-in (possible once an earlier game has allowed leaving)
+  // leaves the timer running into the menu; there it finds no game to start.
+  if (req(s.play, 0)) return;
   g.create_if_missing(Kind::button_pause_small, x, y, 1);
   for (Kind k : {Kind::spawner, Kind::button_shoot_1, Kind::button_shoot_2,
                  Kind::button_shoot_3, Kind::grid_l, Kind::grid_r})
