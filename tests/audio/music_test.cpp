@@ -641,6 +641,12 @@ void menu_ready(Harness& h) {
   }, 2000), 0) << "the menu did not come back";
 }
 
+// A game lost at once and continued at the tally, back to the menu.
+void lose_and_return(Harness& h) {
+  ASSERT_NO_FATAL_FAILURE(continue_by_touch(h));
+  ASSERT_NO_FATAL_FAILURE(menu_ready(h));
+}
+
 void play_from_menu(Harness& h) {
   press_play(h.g());
   ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::spawner)); }, 200), 0) << "the game did not start";
@@ -702,8 +708,7 @@ const PathCase kPaths[] = {
     {"LaterGameLeftInItsLeadInThenPlayAgain", false,
      [](Harness& h, SimulatedAds&) {
        start_game(h);
-       ASSERT_NO_FATAL_FAILURE(continue_by_touch(h));
-       ASSERT_NO_FATAL_FAILURE(menu_ready(h));
+       ASSERT_NO_FATAL_FAILURE(lose_and_return(h));
        ASSERT_NO_FATAL_FAILURE(leave_in_the_lead_in(h));
        h.run(300);  // long past the end of the lead-in that was left
        EXPECT_DOUBLE_EQ(game_tracks_heard_sum(h.audio), 0) << "a game track plays in the menu";
@@ -729,16 +734,14 @@ const PathCase kPaths[] = {
     {"GameOverContinueThenPlayAgainAtOnce", false,
      [](Harness& h, SimulatedAds&) {
        start_game(h);
-       ASSERT_NO_FATAL_FAILURE(continue_by_touch(h));
-       ASSERT_NO_FATAL_FAILURE(menu_ready(h));
+       ASSERT_NO_FATAL_FAILURE(lose_and_return(h));
        ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
        h.run(300);
      }},
     {"RewardWatchedThenPlayAgain", true,
      [](Harness& h, SimulatedAds& ads) {
        start_game(h);
-       ASSERT_NO_FATAL_FAILURE(continue_by_touch(h));
-       ASSERT_NO_FATAL_FAILURE(menu_ready(h));
+       ASSERT_NO_FATAL_FAILURE(lose_and_return(h));
        ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
        h.w().destroy_all(id(Kind::enemy));
        h.s().lives = 0;
