@@ -30,6 +30,8 @@ bool parse_real(const std::string& s, double& out) {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string trim(std::string_view s) {
   const std::size_t b = s.find_first_not_of(" \t\r");
   const std::size_t e = s.find_last_not_of(" \t\r");
@@ -56,8 +58,7 @@ IniLine classify(std::string_view raw) {
 // The lines of a text, without their '\n'; a leading UTF-8 byte-order mark,
 // which editors put in front of the first section, is left out.
 std::vector<std::string_view> lines_of(std::string_view text) {
-  constexpr std::string_view bom = "\xEF\xBB\xBF";
-  if (text.starts_with(bom)) text.remove_prefix(bom.size());
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
@@ -143,6 +144,8 @@ std::string update_ini(const std::string& original, const IniData& data) {
     out += "[" + sec + "]" + eol;
     new_keys(sec, out);
   }
+  // A mark that belongs to the first line (there were two) keeps one before it.
+  if (out.starts_with(kByteOrderMark)) out.insert(0, kByteOrderMark);
   return out;
 }
 

@@ -274,6 +274,15 @@ TEST_F(FileStorageTest, AByteOrderMarkIsSkippedAndNotWritten) {
   st.write("mydata", "global.vibrate", 0);
   ASSERT_TRUE(st.close());
   EXPECT_EQ(slurp(dir / "s.ini"), "[mydata]\nglobal.glintras=40\nglobal.vibrate=0\n");
+
+  // A second mark is part of the first line, and stays behind one mark.
+  const std::string twice = "\xEF\xBB\xBF\xEF\xBB\xBF[mydata]\nk=1\n[mydata]\nj=2\n";
+  std::ofstream(dir / "s.ini", std::ios::binary | std::ios::trunc) << twice;
+  st.open("s.ini");
+  st.write("mydata", "j", 3);
+  ASSERT_TRUE(st.close());
+  EXPECT_EQ(slurp(dir / "s.ini"), "\xEF\xBB\xBF\xEF\xBB\xBF[mydata]\nk=1\n[mydata]\nj=3\n");
+  EXPECT_EQ(parse_ini(slurp(dir / "s.ini")), parse_ini(twice + "j=3\n"));
 }
 
 // A settings file that is a symbolic link (kept in a synced folder, say) is

@@ -17,8 +17,9 @@ namespace cl {
 namespace {
 
 std::string busy_message(const std::string& folder) {
-  return "another copy of the game is running with the settings in '" + folder +
-         "'; only one may run at a time, so that neither loses what the other saves. Close it and start again.";
+  // In lines short enough for a message box.
+  return "another copy of the game is already running with the settings in\n'" + folder +
+         "'.\nOnly one copy may run at a time, so that neither loses what the other saves:\nclose it and start again.";
 }
 
 }  // namespace
