@@ -142,52 +142,6 @@ TEST(CrashSafety, KillsDuringSavesNeverLeaveAHalfFile) {
   fs::remove_all(dir);
 }
 
-// A runner started on its own, its output (standard output and error) on a
-// pipe the caller reads.
-struct Started {
-  pid_t pid = -1;
-  int out = -1;
-};
-Started start_sim(std::vector<std::string> args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    std::string exe = CL_SIM;
-    std::vector<char*> argv{exe.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  return {pid, fds[0]};
-}
-
-// Reads the runner's output until `until` appears in it, or with an empty
-// `until` to its end; returns what was read.
-std::string read_until(int fd, const std::string& until) {
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((until.empty() || out.find(until) == std::string::npos) && (n = read(fd, buf, sizeof buf)) > 0)
-    out.append(buf, size_t(n));
-  return out;
-}
-
-// Reads the rest of the output and waits for the end; the exit status, or
-// -1 when the runner did not exit by itself.
-int finish(Started& s, std::string& out) {
-  out += read_until(s.out, "");
-  close(s.out);
-  int status = 0;
-  waitpid(s.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 IniData read_ini(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream text;
@@ -235,14 +189,15 @@ TEST_F(SettingsFolder, TheTallysEarningsAreOnDiskWhenTheRunnerIsKilledOrQuitsThe
     write_settings(500);
     // Killed: a run far longer than the test waits, stopped once frame 5000
     // has been dumped. Ended: the run's last frame is 5000.
-    Started run = start_sim({"--frames", c.kill ? "1000000" : "5000", "--input", (dir / "start.txt").string(),
-                             "--bot", "right", "--bot-stop", "4000", "--settings", dir.string(), "--state",
-                             "5000", "--state", "5001"});
+    SimProcess run = start_sim({"--frames", c.kill ? "1000000" : "5000", "--input", (dir / "start.txt").string(),
+                                "--bot", "right", "--bot-stop", "4000", "--settings", dir.string(), "--state",
+                                "5000", "--state", "5001"});
     ASSERT_GT(run.pid, 0);
-    std::string out = read_until(run.out, c.kill ? "frame=5001" : "frame=5000");
+    const std::string dumped = read_until(run, c.kill ? "frame=5001" : "frame=5000");
     if (c.kill) ::kill(run.pid, SIGKILL);
-    const int status = finish(run, out);
-    EXPECT_EQ(status, c.kill ? -1 : 0) << out;
+    const SimRun ended = finish(run, dumped);
+    const std::string& out = ended.out;
+    EXPECT_EQ(ended.status, c.kill ? -1 : 0) << out;
     const auto state = state_at(out, "5000");
     ASSERT_EQ(state.at("gameover"), "1") << "not on the tally:\n" << out;
     ASSERT_EQ(state.at("count.count"), "1");
@@ -273,19 +228,18 @@ TEST_F(SettingsFolder, TwoCopiesStartedAtOnceLoseNothing) {
     write_settings(5000);
     const std::vector<std::string> args = {"--frames", "1000", "--settings", dir.string(), "--input",
                                            (dir / "input.txt").string()};
-    Started a = start_sim(args), b = start_sim(args);
+    SimProcess a = start_sim(args), b = start_sim(args);
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
-    std::string out_a, out_b;
-    const int status_a = finish(a, out_a), status_b = finish(b, out_b);
-    for (const auto& [status, out] : {std::pair{status_a, out_a}, std::pair{status_b, out_b}}) {
-      if (status == 0) continue;
-      EXPECT_EQ(status, 1) << out;
-      EXPECT_NE(out.find("another copy"), std::string::npos) << out;
-      EXPECT_NE(out.find(dir.string()), std::string::npos) << "names the folder: " << out;
+    const SimRun ran[] = {finish(a), finish(b)};
+    for (const SimRun& r : ran) {
+      if (r.status == 0) continue;
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(r.out.find("another copy"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(dir.string()), std::string::npos) << "names the folder: " << r.out;
       ++refused;
     }
-    EXPECT_TRUE(status_a == 0 || status_b == 0) << "one copy runs:\n" << out_a << "\n" << out_b;
+    EXPECT_TRUE(ran[0].status == 0 || ran[1].status == 0) << "one copy runs:\n" << ran[0].out << "\n" << ran[1].out;
     const IniData ini = read_ini(dir / "settings.ini");
     EXPECT_EQ(key_of(ini, "highscore"), "5000");
     EXPECT_EQ(key_of(ini, "glintras"), "40");
