@@ -34,6 +34,7 @@
 #include "platform/sdl/sdl_system.hpp"
 #include "platform/sdl/window_fit.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/files/folder_lock.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "runner/bot.hpp"
 
@@ -201,6 +202,11 @@ double ms_since(std::chrono::steady_clock::time_point t) {
 // Runs the game until it ends or the window is closed; 0 on a clean end.
 int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed, bool stats_on,
          int demo_wave) {
+  cl::FolderLock lock;  // one running copy per settings folder
+  if (std::string busy; demo_wave == 0 && !lock.take(settings_dir, busy)) {
+    report(busy);
+    return 1;
+  }
   cl::InputRouter router;
   router.install();
 

@@ -23,6 +23,7 @@
 #include "core/routines.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/files/folder_lock.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
   cl::HeadlessSystem system;
   system.platform_ = platform == "android" ? cl::Platform::android : cl::Platform::desktop;
   system.clock = seed;
+  cl::FolderLock lock;  // one running copy per settings folder
+  if (std::string busy; !settings_dir.empty() && !lock.take(settings_dir, busy)) {
+    std::fprintf(stderr, "chromalane-sim: %s\n", busy.c_str());
+    return 1;
+  }
   std::unique_ptr<cl::Storage> storage;
   if (settings_dir.empty()) storage = std::make_unique<cl::MemoryStorage>();
   else storage = std::make_unique<cl::FileStorage>(settings_dir);

@@ -17,10 +17,17 @@ struct SimRun {
   std::string out;  // standard output and error together
 };
 
-// Runs chromalane-sim with the arguments, each one argv entry (no shell).
-inline SimRun sim(std::vector<std::string> args) {
+// A runner started and left running: its process, and the reading end of a
+// pipe with its standard output and error together.
+struct SimProcess {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+// Starts chromalane-sim with the arguments, each one argv entry (no shell).
+inline SimProcess start_sim(std::vector<std::string> args) {
   int fds[2];
-  if (pipe(fds) != 0) return {-1, ""};
+  if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
@@ -34,14 +41,34 @@ inline SimRun sim(std::vector<std::string> args) {
     _exit(127);
   }
   close(fds[1]);
+  return {pid, fds[0]};
+}
+
+// Reads a started runner's output until `until` appears in it, or with an
+// empty `until` to its end; returns what was read.
+inline std::string read_until(const SimProcess& p, const std::string& until = "") {
   std::string out;
   std::array<char, 4096> buf;
   ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
-  close(fds[0]);
+  while ((until.empty() || out.find(until) == std::string::npos) && (n = read(p.out, buf.data(), buf.size())) > 0)
+    out.append(buf.data(), size_t(n));
+  return out;
+}
+
+// Reads the rest of a started runner's output and waits for its end.
+inline SimRun finish(SimProcess& p, std::string out = "") {
+  out += read_until(p);
+  close(p.out);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(p.pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Runs chromalane-sim with the arguments, each one argv entry (no shell).
+inline SimRun sim(std::vector<std::string> args) {
+  SimProcess p = start_sim(std::move(args));
+  if (p.pid < 0) return {-1, ""};
+  return finish(p);
 }
 
 // The name=value lines of the state dump printed after `frame`; with an empty
