@@ -328,7 +328,7 @@ TEST_F(FileStorageTest, AFolderLockHasOneHolderUntilItLetsGo) {
   ASSERT_TRUE(first->take((dir / "a").string(), why)) << why;
   FolderLock second, elsewhere;
   EXPECT_FALSE(second.take((dir / "a").string(), why));
-  EXPECT_NE(why.find("another copy"), std::string::npos) << why;
+  EXPECT_NE(why.find("Another copy"), std::string::npos) << why;
   EXPECT_NE(why.find((dir / "a").string()), std::string::npos) << why;
   EXPECT_TRUE(elsewhere.take((dir / "b").string(), why)) << why;
   first.reset();

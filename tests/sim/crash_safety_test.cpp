@@ -235,7 +235,7 @@ TEST_F(SettingsFolder, TwoCopiesStartedAtOnceLoseNothing) {
     for (const SimRun& r : ran) {
       if (r.status == 0) continue;
       EXPECT_EQ(r.status, 1) << r.out;
-      EXPECT_NE(r.out.find("another copy"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("Another copy"), std::string::npos) << r.out;
       EXPECT_NE(r.out.find(dir.string()), std::string::npos) << "names the folder: " << r.out;
       ++refused;
     }

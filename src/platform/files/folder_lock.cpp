@@ -18,7 +18,7 @@ namespace {
 
 std::string busy_message(const std::string& folder) {
   // In lines short enough for a message box.
-  return "another copy of the game is already running with the settings in\n'" + folder +
+  return "Another copy of the game is already running with the settings in\n'" + folder +
          "'.\nOnly one copy may run at a time, so that neither loses what the other saves:\nclose it and start again.";
 }
 
