@@ -42,6 +42,20 @@ namespace {
   std::exit(2);
 }
 
+// Recordings are made at this rate whichever mixer makes them.
+constexpr int kRecordingRate = 44100;
+
+// The game's real mixer with no sound card, mixing on demand: OpenAL Soft on
+// its loopback device.
+using Mixer = cl::OpenAlAudio;
+std::unique_ptr<Mixer> open_mixer(bool limiter) {
+  cl::OpenAlOptions options;
+  options.output = cl::OpenAlOptions::Output::loopback;
+  options.loopback_rate = kRecordingRate;
+  options.output_limiter = limiter;
+  return std::make_unique<Mixer>(cl::asset_dir(), options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,27 +87,29 @@ int main(int argc, char** argv) {
     if (!cl::parse_script(text.str(), script, error)) bad(input_file + ": " + error);
   }
 
-  // Null audio, or with --wav the real mixer on OpenAL Soft's loopback device,
-  // rendering one frame's worth of sound after every frame into a recording.
+  // Null audio, or with --wav the real mixer, rendering one frame's worth of
+  // sound after every frame into the recording.
   std::unique_ptr<cl::AudioState> audio_owner;
-  cl::OpenAlAudio* mixer = nullptr;
+  Mixer* mixer = nullptr;
+  cl::WavWriter wav;
   if (wav_path.empty()) {
     audio_owner = std::make_unique<cl::NullAudio>();
   } else {
-    cl::OpenAlOptions options;
-    options.output = cl::OpenAlOptions::Output::loopback;
-    options.output_limiter = limiter;
-    auto openal = std::make_unique<cl::OpenAlAudio>(cl::asset_dir(), options);
-    if (!openal->settle() || !openal->has_device()) {
-      std::fprintf(stderr, "chromalane-sim: the OpenAL loopback device did not open\n");
+    if (frames > cl::wav_frames_that_fit(kRecordingRate))
+      bad("--wav: " + std::to_string(frames) + " frames of sound are more than the 4 GB a WAV file holds (at most " +
+          std::to_string(cl::wav_frames_that_fit(kRecordingRate)) + " frames)");
+    if (!wav.open(wav_path, kRecordingRate)) bad(wav.error());
+    auto real = open_mixer(limiter);
+    if (!real->settle() || !real->has_device() || real->output_rate() != kRecordingRate) {
+      std::fprintf(stderr, "chromalane-sim: the mixer did not start for the recording\n");
       return 1;
     }
-    mixer = openal.get();
-    audio_owner = std::move(openal);
+    mixer = real.get();
+    audio_owner = std::move(real);
   }
   cl::AudioState& audio = *audio_owner;
-  std::vector<float> recording;
-  const int rate = mixer ? mixer->output_rate() : 0;
+  std::vector<float> frame_sound;
+  const int rate = kRecordingRate;
   cl::HeadlessSystem system;
   system.platform_ = platform == "android" ? cl::Platform::android : cl::Platform::desktop;
   system.clock = seed;
@@ -141,10 +157,13 @@ int main(int argc, char** argv) {
       // recording does not depend on how fast this machine is.
       mixer->settle();
       // Exactly rate / 60 frames of sound per game frame, stereo.
-      const std::size_t from = recording.size();
       const long long end = f * rate / 60, start = (f - 1) * rate / 60;
-      recording.resize(from + std::size_t(end - start) * 2);
-      mixer->render(std::span<float>(recording.data() + from, recording.size() - from));
+      frame_sound.resize(std::size_t(end - start) * 2);
+      mixer->render(frame_sound);
+      if (!wav.write(frame_sound)) {
+        std::fprintf(stderr, "chromalane-sim: frame %lld: %s\n", f, wav.error().c_str());
+        return 1;
+      }
     }
     if (music_log && game.state.newmusic != game_track) {
       game_track = game.state.newmusic;
@@ -178,8 +197,8 @@ int main(int argc, char** argv) {
     }
     if (system.quit_called) break;
   }
-  if (mixer && !cl::write_wav(wav_path, recording, rate)) {
-    std::fprintf(stderr, "chromalane-sim: cannot write '%s'\n", wav_path.c_str());
+  if (mixer && !wav.close()) {
+    std::fprintf(stderr, "chromalane-sim: %s\n", wav.error().c_str());
     return 1;
   }
   for (const auto& [wave, path] : wave_pngs)

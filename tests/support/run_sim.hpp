@@ -1,10 +1,13 @@
 #pragma once
 // Runs the headless runner as a separate program, for tests of the real
 // binary: its output, its exit status and the state dumps it prints.
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,15 +20,14 @@ struct SimRun {
   std::string out;  // standard output and error together
 };
 
-// Runs chromalane-sim with the arguments, each one argv entry (no shell).
-inline SimRun sim(std::vector<std::string> args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, ""};
+// Starts chromalane-sim with the arguments, each one argv entry (no shell),
+// its standard output and error going to `out_fd` (closed in this process);
+// returns its pid.
+inline pid_t start_sim(std::vector<std::string> args, int out_fd) {
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
+    dup2(out_fd, 1);
+    dup2(out_fd, 2);
     std::string exe = CL_SIM;
     std::vector<char*> argv{exe.data()};
     for (auto& a : args) argv.push_back(a.data());
@@ -33,11 +35,34 @@ inline SimRun sim(std::vector<std::string> args) {
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
-  close(fds[1]);
+  close(out_fd);
+  return pid;
+}
+
+// Runs chromalane-sim with the arguments, each one argv entry (no shell). A
+// run still going after `seconds` (when given) is killed, and counts as not
+// having exited.
+inline SimRun sim(std::vector<std::string> args, double seconds = 0) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, ""};
+  const pid_t pid = start_sim(std::move(args), fds[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::string out;
   std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
+  while (true) {
+    if (seconds > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{fds[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, int(left.count())) == 0) {
+        kill(pid, SIGKILL);
+        out += "\n(killed: still running after " + std::to_string(seconds) + " s)\n";
+        seconds = 0;  // read what is left until the pipe closes
+      }
+    }
+    const ssize_t n = read(fds[0], buf.data(), buf.size());
+    if (n <= 0) break;
+    out.append(buf.data(), size_t(n));
+  }
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
