@@ -27,7 +27,11 @@
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
+#ifdef CL_NO_OPENAL
+#include "platform/sdl_audio/sdl_audio.hpp"
+#else
 #include "platform/openal/openal_audio.hpp"
+#endif
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
@@ -46,7 +50,18 @@ namespace {
 constexpr int kRecordingRate = 44100;
 
 // The game's real mixer with no sound card, mixing on demand: OpenAL Soft on
-// its loopback device.
+// its loopback device, or SDL's audio backend (the Windows build's) in a
+// build without OpenAL.
+#ifdef CL_NO_OPENAL
+using Mixer = cl::SdlAudio;
+std::unique_ptr<Mixer> open_mixer(bool limiter) {
+  cl::SdlAudioOptions options;
+  options.output = cl::SdlAudioOptions::Output::manual;
+  options.rate = kRecordingRate;
+  options.output_limiter = limiter;
+  return std::make_unique<Mixer>(cl::asset_dir(), options);
+}
+#else
 using Mixer = cl::OpenAlAudio;
 std::unique_ptr<Mixer> open_mixer(bool limiter) {
   cl::OpenAlOptions options;
@@ -55,6 +70,7 @@ std::unique_ptr<Mixer> open_mixer(bool limiter) {
   options.output_limiter = limiter;
   return std::make_unique<Mixer>(cl::asset_dir(), options);
 }
+#endif
 
 }  // namespace
 
