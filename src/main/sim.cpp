@@ -206,8 +206,8 @@ int main(int argc, char** argv) {
     if (!due.empty()) {
       canvas->draw(game.draw, game.world.view_x, game.world.view_y);
       for (const std::string& path : due)
-        if (!canvas->save_png(path)) {
-          std::fprintf(stderr, "chromalane-sim: cannot write '%s'\n", path.c_str());
+        if (std::string why; !canvas->save_png(path, &why)) {
+          std::fprintf(stderr, "chromalane-sim: cannot write '%s': %s\n", path.c_str(), why.c_str());
           return 1;
         }
     }

@@ -2,10 +2,13 @@
 // scripts, input edges and the null audio backend's recorded state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include "runner/script.hpp"
 #include "platform/runtime/input.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/whole_file.hpp"
 
 namespace cl {
 namespace {
@@ -404,6 +408,64 @@ TEST(Colours, HueWheelOfTwoHundredFiftySixSteps) {
   EXPECT_EQ(colour_hsv(42.5, 255, 255), rgb(255, 255, 0));
   EXPECT_EQ(colour_hsv(100, 0, 255), c_white);
   EXPECT_EQ(colour_hsv(100, 255, 0), c_black);
+}
+
+}  // namespace
+}  // namespace cl
+
+// ---- files written whole or not at all ------------------------------------------
+
+namespace cl {
+namespace {
+
+std::string whole_text(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(WholeFile, TheTargetChangesOnlyWhenTheWholeFileIsWritten) {
+  const fs::path dir = fs::temp_directory_path() / ("cl_whole_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path target = dir / "picture.png";
+  std::ofstream(target) << "older";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  auto write = [&](const fs::path& p, std::vector<std::string> pieces, bool give_up) {
+    std::string why;
+    const bool ok = write_whole_file(
+        p.string(),
+        [&](const FileSink& sink) {
+          for (const std::string& piece : pieces)
+            if (!sink(piece.data(), piece.size())) return false;
+          return !give_up;
+        },
+        why);
+    return ok ? std::string() : why.empty() ? std::string("(no reason)") : why;
+  };
+  // A writer that gives up after some of the bytes: the older file stays.
+  EXPECT_NE(write(target, {"new", "er"}, true), "");
+  EXPECT_EQ(whole_text(target), "older");
+  // Written whole: the new bytes, with the older file's permissions.
+  EXPECT_EQ(write(target, {"new", "er"}, false), "");
+  EXPECT_EQ(whole_text(target), "newer");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // Through a link: the link stays and the file it names changes.
+  fs::create_symlink("picture.png", dir / "link.png");
+  EXPECT_EQ(write(dir / "link.png", {"newest"}, false), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_EQ(whole_text(target), "newest");
+  // A new file, and one in a folder that is not there.
+  EXPECT_EQ(write(dir / "fresh.png", {"fresh"}, false), "");
+  EXPECT_EQ(whole_text(dir / "fresh.png"), "fresh");
+  EXPECT_NE(write(dir / "missing" / "x.png", {"x"}, false), "");
+  // Nothing else is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fresh.png", "link.png", "picture.png"}));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -48,6 +48,20 @@ TEST(Sim, BadArgumentsGiveOneLineAndStatusTwo) {
   }
 }
 
+// A picture that cannot be written leaves what was at its path: the run
+// stops with a message naming it.
+TEST(Sim, APngThatCannotBeWrittenLeavesWhatWasThere) {
+  const fs::path d = temp_dir("png_kept");
+  fs::create_symlink("/dev/full", d / "full.png");
+  const SimRun r = sim({"--frames", "3", "--png", "2:" + (d / "full.png").string()});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("cannot write '" + (d / "full.png").string() + "': it is not a regular file"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(fs::is_symlink(d / "full.png"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  fs::remove_all(d);
+}
+
 TEST(Sim, ABadInputLineIsNamed) {
   const fs::path d = temp_dir("badinput");
   std::ofstream(d / "in.txt") << "10 tap 5 5\n12 fly 1 2\n";
