@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/printable.hpp"
 #include "platform/runtime/input.hpp"
 #include "platform/storage.hpp"
 
@@ -37,7 +38,7 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
     for (std::string t; words >> t;) w.push_back(t);
     if (w.empty() || w[0][0] == '#') continue;
     auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(line_no) + ": " + why + ": " + line;
+      error = printable("line " + std::to_string(line_no) + ": " + why + ": " + line);
       return false;
     };
     std::int64_t frame;

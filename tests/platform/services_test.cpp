@@ -18,6 +18,7 @@
 #include "runner/script.hpp"
 #include "platform/runtime/input.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/printable.hpp"
 #include "platform/whole_file.hpp"
 
 namespace cl {
@@ -466,6 +467,37 @@ TEST(WholeFile, TheTargetChangesOnlyWhenTheWholeFileIsWritten) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"fresh.png", "link.png", "picture.png"}));
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cl
+
+namespace cl {
+namespace {
+
+TEST(Printable, TextStaysAndEveryControlOrBrokenByteIsEscaped) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain text = 1", "plain text = 1"},
+      {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae \xc2\xa0", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae \xc2\xa0"},
+      {"C:\\Users\\x", "C:\\Users\\x"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\t\r\n\x1b[2J\x07", "\\x09\\x0D\\x0A\\x1B[2J\\x07"},
+      {"\x7f", "\\x7F"},
+      {"\xc2\x9b" "6n", "\\xC2\\x9B6n"},              // a C1 control (CSI)
+      {"\xff\xfe", "\\xFF\\xFE"},                        // never in UTF-8
+      {"\xc0\xaf", "\\xC0\\xAF"},                        // an overlong '/'
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},               // a surrogate
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},      // past U+10FFFF
+      {"\xe6\x97", "\\xE6\\x97"},                        // cut short
+      {"\xe6\x97" "a", "\\xE6\\x97a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printable(c.in), c.out) << c.in;
+    EXPECT_EQ(printable(printable(c.in)), c.out) << "escaping twice changes nothing more";
+  }
 }
 
 }  // namespace

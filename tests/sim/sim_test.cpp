@@ -62,12 +62,24 @@ TEST(Sim, APngThatCannotBeWrittenLeavesWhatWasThere) {
   fs::remove_all(d);
 }
 
+// The bad line is named and shown, control characters and bytes that are
+// not UTF-8 escaped (a damaged script cannot clear the terminal).
 TEST(Sim, ABadInputLineIsNamed) {
   const fs::path d = temp_dir("badinput");
-  std::ofstream(d / "in.txt") << "10 tap 5 5\n12 fly 1 2\n";
-  const SimRun r = sim({"--frames", "20", "--input", (d / "in.txt").string()});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+  struct Case {
+    std::string second_line, shown;
+  };
+  const Case cases[] = {
+      {"12 fly 1 2", "line 2: unknown event 'fly': 12 fly 1 2"},
+      {"12 \x1b[2Jfly\x07 1 \xff\r", "line 2: unknown event '\\x1B[2Jfly\\x07': 12 \\x1B[2Jfly\\x07 1 \\xFF\\x0D"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(d / "in.txt", std::ios::binary) << "10 tap 5 5\n" << c.second_line << "\n";
+    const SimRun r = sim({"--frames", "20", "--input", (d / "in.txt").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+    for (char ch : r.out) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << r.out;
+  }
   fs::remove_all(d);
 }
 
