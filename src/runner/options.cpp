@@ -70,7 +70,12 @@ void parse(const std::vector<std::string>& args, RunOptions& o) {
     } else if (a == "--settings") o.settings_dir = value();
     else if (a == "--seed") o.seed = (unsigned long long)whole_arg(a, value());
     else if (a == "--state") o.states[whole_arg(a, value())] = 1;
-    else if (a == "--png") o.pngs.insert(number_and_path(a, value(), "FRAME:PATH"));
+    else if (a == "--png") {
+      const std::string& v = value();
+      auto png = number_and_path(a, v, "FRAME:PATH");
+      if (png.first < 1) throw BadOption{"--png needs a frame of 1 or more (nothing is drawn before), got '" + v + "'"};
+      o.pngs.insert(std::move(png));
+    }
     else if (a == "--png-wave") {
       const std::string& v = value();
       auto wave = number_and_path(a, v, "N:PATH");

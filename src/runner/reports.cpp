@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gameplay/skin.hpp"
 #include "platform/storage.hpp"
 
 namespace cl {
@@ -25,6 +26,18 @@ void print_state(const Game& g, long long frame) {
     const int n = g.world.count(k);
     if (n > 0) out += std::string("count.") + kind_name(k) + "=" + std::to_string(n) + "\n";
   }
+  // What the seed chose: the colours of the blocks in play, r, g or b, the
+  // lowest (the next to reach the cannon) first.
+  std::vector<const Instance*> blocks;
+  for (const Instance* i : g.world.snapshot())
+    if (i->kind() == id(Kind::enemy)) blocks.push_back(i);
+  std::stable_sort(blocks.begin(), blocks.end(), [](const Instance* a, const Instance* b) { return a->y > b->y; });
+  out += "blocks=";
+  for (const Instance* b : blocks) {
+    const int f = colour_frame(b->tint);
+    out += f >= 0 ? "rgb"[f] : '?';
+  }
+  out += '\n';
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
 }

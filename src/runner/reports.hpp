@@ -12,8 +12,9 @@
 namespace cl {
 
 // Prints the frame number, the room the frame ended in, every number of the
-// shared state and the count of every kind that has instances, one
-// "name=value" a line, to stdout.
+// shared state, the count of every kind that has instances and the colours
+// of the blocks in play (blocks=rgb..., lowest first), one "name=value" a
+// line, to stdout.
 void print_state(const Game& g, long long frame);
 
 // A recording written as it is made, as a 16-bit stereo PCM WAV file: the

@@ -112,8 +112,7 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
 
 ScriptActions feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor) {
   ScriptActions out;
-  while (cursor < s.events.size() && s.events[cursor].frame < frame) ++cursor;
-  while (cursor < s.events.size() && s.events[cursor].frame == frame) {
+  while (cursor < s.events.size() && s.events[cursor].frame <= frame) {
     const ScriptEvent& e = s.events[cursor++];
     switch (e.type) {
       case ScriptEvent::Type::press:

@@ -39,6 +39,7 @@ TEST(Sim, BadArgumentsGiveOneLineAndStatusTwo) {
       {"--frames", "10", "--png", "5"},
       {"--frames", "10", "--bogus"},
       {"--frames", "10", "--input", "/nonexistent/script.txt"},
+      {"--frames", "10", "--png", "0:/tmp/before-the-first-frame.png"},
   };
   for (const auto& args : cases) {
     const SimRun r = sim(args);
@@ -80,6 +81,22 @@ TEST(Sim, ABadInputLineIsNamed) {
     EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
     for (char ch : r.out) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << r.out;
   }
+  fs::remove_all(d);
+}
+
+// Frame 0 is the start, before the first frame: its events are fed with
+// those of frame 1, ahead of them, never dropped.
+TEST(Sim, EventsAtFrameZeroComeWithTheFirstFrame) {
+  const fs::path d = temp_dir("frame0");
+  std::ofstream(d / "zero.txt") << "0 start\n";
+  std::ofstream(d / "one.txt") << "1 start\n";
+  auto run = [&](const char* script) {
+    return sim({"--frames", "200", "--input", (d / script).string(), "--state", "100", "--state", "200"});
+  };
+  const SimRun zero = run("zero.txt"), one = run("one.txt");
+  ASSERT_EQ(zero.status, 0) << zero.out;
+  EXPECT_EQ(state_at(zero.out, "100")["play"], "1") << "the game did not start";
+  EXPECT_EQ(zero.out, one.out);
   fs::remove_all(d);
 }
 
