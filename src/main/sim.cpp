@@ -54,23 +54,25 @@ constexpr int kRecordingRate = 44100;
 // build without OpenAL.
 #ifdef CL_NO_OPENAL
 using Mixer = cl::SdlAudio;
-std::unique_ptr<Mixer> open_mixer(bool limiter) {
-  cl::SdlAudioOptions options;
-  options.output = cl::SdlAudioOptions::Output::manual;
-  options.rate = kRecordingRate;
-  options.output_limiter = limiter;
-  return std::make_unique<Mixer>(cl::asset_dir(), options);
-}
+using MixerOptions = cl::SdlAudioOptions;
+constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::manual;
 #else
 using Mixer = cl::OpenAlAudio;
+using MixerOptions = cl::OpenAlOptions;
+constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::loopback;
+#endif
+
 std::unique_ptr<Mixer> open_mixer(bool limiter) {
-  cl::OpenAlOptions options;
-  options.output = cl::OpenAlOptions::Output::loopback;
+  MixerOptions options;
+  options.output = kNoDevice;
+#ifdef CL_NO_OPENAL
+  options.rate = kRecordingRate;
+#else
   options.loopback_rate = kRecordingRate;
+#endif
   options.output_limiter = limiter;
   return std::make_unique<Mixer>(cl::asset_dir(), options);
 }
-#endif
 
 }  // namespace
 
