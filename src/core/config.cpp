@@ -39,7 +39,11 @@ std::string text_fault(const std::string& text) {
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     const std::string why = line_fault(line);
-    if (!why.empty()) return "is damaged (line " + std::to_string(n) + " " + why + ": " + printable(line) + ")";
+    if (!why.empty()) {
+      // A long line is shown by its start.
+      const std::string shown = printable(line.substr(0, 80)) + (line.size() > 80 ? "..." : "");
+      return "is damaged (line " + std::to_string(n) + " " + why + ": " + shown + ")";
+    }
     const std::size_t b = line.find_first_not_of(" \t\r");
     settings = settings || (b != std::string_view::npos && line[b] != ';' && line[b] != '#' && line[b] != '[');
   }

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>

@@ -78,6 +78,8 @@ TEST(Config, ABadFileYieldsTheDefaultsAndIsNamed) {
        "line 2 is not text: page=https://x.example/\\xC2\\x9B6n"},
       {"a carriage return inside a line", [&] { std::ofstream(file) << "[store]\r\npage = https://x.example\rrdi\n"; },
        "line 2 is not text: page = https://x.example\\x0Drdi)"},
+      {"a long stray line", [&] { std::ofstream(file) << "[ads]\n" << std::string(5000, 'z') << "\n"; },
+       "is damaged (line 2 is not a setting: " + std::string(80, 'z') + "...)"},
       {"too large", [&] { std::ofstream(file) << "[ads]\n; " << std::string(kMaxConfigBytes, 'x') << "\n"; },
        "is larger than a config.ini can be"},
   };
