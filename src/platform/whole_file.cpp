@@ -60,6 +60,8 @@ bool replace(const fs::path& from, const fs::path& to) {
 }
 
 void keep_permissions(Handle, const fs::path&) {}
+// MoveFileExW refuses to replace a read-only file by itself.
+bool may_write(const fs::path&) { return true; }
 #else
 using Handle = int;
 const Handle kNoFile = -1;
@@ -96,6 +98,8 @@ void discard(Handle fd) { ::close(fd); }
 
 bool replace(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
+bool may_write(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
 // The new file takes the permissions of the one it replaces.
 void keep_permissions(Handle fd, const fs::path& old) {
   struct stat st {};
@@ -123,6 +127,10 @@ bool write_whole_file(const std::string& path, const std::function<bool(const Fi
     target = fs::canonical(target, ec);  // the file the links lead to
     if (ec) {
       why = ec.message();
+      return false;
+    }
+    if (!may_write(target)) {  // a file kept from being written stays so
+      why = last_error();
       return false;
     }
   }

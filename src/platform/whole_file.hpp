@@ -16,8 +16,9 @@ using FileSink = std::function<bool(const void* data, std::size_t size)>;
 // Writes the file at `path`: `fill` hands all of its bytes to the sink it is
 // given and returns false to give up. A target that exists and is not a
 // regular file (a folder, a device, a pipe), itself or where its links lead,
-// is refused and left alone. A link to a file is written through: the new
-// file goes beside the one it names, and takes that one's permissions. False,
+// is refused and left alone, and so is a file that may not be written. A link
+// to a file is written through: the new file goes beside the one it names,
+// and takes that one's permissions. False,
 // with `why` saying what went wrong, when the file was not written.
 bool write_whole_file(const std::string& path, const std::function<bool(const FileSink&)>& fill,
                       std::string& why);

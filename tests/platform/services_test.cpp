@@ -475,6 +475,20 @@ TEST(WholeFile, TheTargetChangesOnlyWhenTheWholeFileIsWritten) {
 namespace cl {
 namespace {
 
+TEST(WholeFile, AFileThatMayNotBeWrittenStaysAsItIs) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  const fs::path dir = fs::temp_directory_path() / ("cl_whole_ro_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "kept.png") << "kept";
+  fs::permissions(dir / "kept.png", fs::perms::owner_read);
+  std::string why;
+  EXPECT_FALSE(write_whole_file((dir / "kept.png").string(), [](const FileSink& sink) { return sink("new", 3); }, why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(whole_text(dir / "kept.png"), "kept");
+  fs::remove_all(dir);
+}
+
 TEST(Printable, TextStaysAndEveryControlOrBrokenByteIsEscaped) {
   struct Case {
     std::string in, out;
