@@ -2,11 +2,13 @@
 // scripts, input edges and the null audio backend's recorded state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include "platform/runtime/input.hpp"
 #include "platform/files/file_storage.hpp"
 #include "platform/files/folder_lock.hpp"
+#include "platform/printable.hpp"
+#include "platform/whole_file.hpp"
 
 namespace cl {
 namespace {
@@ -538,6 +542,109 @@ TEST(Colours, HueWheelOfTwoHundredFiftySixSteps) {
   EXPECT_EQ(colour_hsv(42.5, 255, 255), rgb(255, 255, 0));
   EXPECT_EQ(colour_hsv(100, 0, 255), c_white);
   EXPECT_EQ(colour_hsv(100, 255, 0), c_black);
+}
+
+}  // namespace
+}  // namespace cl
+
+// ---- files written whole or not at all ------------------------------------------
+
+namespace cl {
+namespace {
+
+std::string whole_text(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(WholeFile, TheTargetChangesOnlyWhenTheWholeFileIsWritten) {
+  const fs::path dir = fs::temp_directory_path() / ("cl_whole_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path target = dir / "picture.png";
+  std::ofstream(target) << "older";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  auto write = [&](const fs::path& p, std::vector<std::string> pieces, bool give_up) {
+    std::string why;
+    const bool ok = write_whole_file(
+        p.string(),
+        [&](const FileSink& sink) {
+          for (const std::string& piece : pieces)
+            if (!sink(piece.data(), piece.size())) return false;
+          return !give_up;
+        },
+        why);
+    return ok ? std::string() : why.empty() ? std::string("(no reason)") : why;
+  };
+  // A writer that gives up after some of the bytes: the older file stays.
+  EXPECT_NE(write(target, {"new", "er"}, true), "");
+  EXPECT_EQ(whole_text(target), "older");
+  // Written whole: the new bytes, with the older file's permissions.
+  EXPECT_EQ(write(target, {"new", "er"}, false), "");
+  EXPECT_EQ(whole_text(target), "newer");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // Through a link: the link stays and the file it names changes.
+  fs::create_symlink("picture.png", dir / "link.png");
+  EXPECT_EQ(write(dir / "link.png", {"newest"}, false), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_EQ(whole_text(target), "newest");
+  // A new file, and one in a folder that is not there.
+  EXPECT_EQ(write(dir / "fresh.png", {"fresh"}, false), "");
+  EXPECT_EQ(whole_text(dir / "fresh.png"), "fresh");
+  EXPECT_NE(write(dir / "missing" / "x.png", {"x"}, false), "");
+  // Nothing else is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fresh.png", "link.png", "picture.png"}));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cl
+
+namespace cl {
+namespace {
+
+TEST(WholeFile, AFileThatMayNotBeWrittenStaysAsItIs) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  const fs::path dir = fs::temp_directory_path() / ("cl_whole_ro_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "kept.png") << "kept";
+  fs::permissions(dir / "kept.png", fs::perms::owner_read);
+  std::string why;
+  EXPECT_FALSE(write_whole_file((dir / "kept.png").string(), [](const FileSink& sink) { return sink("new", 3); }, why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(whole_text(dir / "kept.png"), "kept");
+  fs::remove_all(dir);
+}
+
+TEST(Printable, TextStaysAndEveryControlOrBrokenByteIsEscaped) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain text = 1", "plain text = 1"},
+      {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae \xc2\xa0", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae \xc2\xa0"},
+      {"C:\\Users\\x", "C:\\Users\\x"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\t\r\n\x1b[2J\x07", "\\x09\\x0D\\x0A\\x1B[2J\\x07"},
+      {"\x7f", "\\x7F"},
+      {"\xc2\x9b" "6n", "\\xC2\\x9B6n"},              // a C1 control (CSI)
+      {"\xff\xfe", "\\xFF\\xFE"},                        // never in UTF-8
+      {"\xc0\xaf", "\\xC0\\xAF"},                        // an overlong '/'
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},               // a surrogate
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},      // past U+10FFFF
+      {"\xe6\x97", "\\xE6\\x97"},                        // cut short
+      {"\xe6\x97" "a", "\\xE6\\x97a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printable(c.in), c.out) << c.in;
+    EXPECT_EQ(printable(printable(c.in)), c.out) << "escaping twice changes nothing more";
+  }
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ class OffscreenCanvas {
   OffscreenCanvas(const OffscreenCanvas&) = delete;
   OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
   void draw(const DrawList& list, double view_x, double view_y);
-  // Writes the last frame drawn as a PNG; false on failure.
-  bool save_png(const std::string& path) const;
+  // Writes the last frame drawn as a PNG, whole or not at all (see
+  // write_png); false on failure, with `why` (when given) saying why.
+  bool save_png(const std::string& path, std::string* why = nullptr) const;
   SDL_Surface* surface() const { return surface_; }
   Renderer& renderer() { return *renderer_; }
 
@@ -63,7 +64,11 @@ class OffscreenCanvas {
   std::unique_ptr<Renderer> renderer_;
 };
 
-// Writes an SDL surface as a PNG (any pixel format); false on failure.
-bool write_png(SDL_Surface* surface, const std::string& path);
+// Writes an SDL surface as a PNG (any pixel format) through a temporary file
+// renamed over the path once whole (platform/whole_file.hpp), so a failed
+// write leaves what was there, and a path that is not a regular file (a
+// device, a folder) is refused. False on failure, with `why` (when given)
+// saying why.
+bool write_png(SDL_Surface* surface, const std::string& path, std::string* why = nullptr);
 
 }  // namespace cl
