@@ -1,6 +1,7 @@
 // Writing a file whole or not at all; see whole_file.hpp.
 #include "platform/whole_file.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -96,7 +97,16 @@ bool finish(Handle fd) {
 
 void discard(Handle fd) { ::close(fd); }
 
-bool replace(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+// Renames and flushes the folder, so the new name survives a power cut too.
+bool replace(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
 
 bool may_write(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
 
@@ -107,7 +117,31 @@ void keep_permissions(Handle fd, const fs::path& old) {
 }
 #endif
 
+fs::path temporary_path(const fs::path& target, unsigned n) {
+  fs::path p = target;
+  p += "." + std::to_string(process_id()) + "-" + std::to_string(n) + ".tmp";
+  return p;
+}
+
 }  // namespace
+
+std::vector<fs::path> next_temporary_paths(const fs::path& target, unsigned count) {
+  std::vector<fs::path> names;
+  const unsigned next = next_temporary.load();
+  for (unsigned n = 0; n < count; ++n) names.push_back(temporary_path(target, next + n));
+  return names;
+}
+
+bool is_temporary_of(const std::string& file, const std::string& name) {
+  const std::string head = file + ".", tail = ".tmp";
+  if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return false;
+  const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+  const std::size_t dash = middle.find('-');
+  auto digits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1));
+}
 
 bool write_whole_file(const std::string& path, const std::function<bool(const FileSink&)>& fill,
                       std::string& why) {
@@ -137,8 +171,7 @@ bool write_whole_file(const std::string& path, const std::function<bool(const Fi
   fs::path temporary;
   Handle file = kNoFile;
   for (int attempt = 0; attempt < 100 && file == kNoFile; ++attempt) {
-    temporary = target;
-    temporary += "." + std::to_string(process_id()) + "-" + std::to_string(next_temporary++) + ".tmp";
+    temporary = temporary_path(target, next_temporary++);
     file = create_new(temporary);
     if (file == kNoFile && !exists_already()) break;
   }

@@ -5,8 +5,10 @@
 // of them are written (MoveFileExW on Windows). On any failure the temporary
 // file is removed and whatever was at the target is left as it was.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cl {
 
@@ -22,5 +24,14 @@ using FileSink = std::function<bool(const void* data, std::size_t size)>;
 // with `why` saying what went wrong, when the file was not written.
 bool write_whole_file(const std::string& path, const std::function<bool(const FileSink&)>& fill,
                       std::string& why);
+
+// The names the next writes of this process try, in order, for the
+// temporary file of `target` ("settings.ini.1234-0.tmp": the process and a
+// count), `count` of them.
+std::vector<std::filesystem::path> next_temporary_paths(const std::filesystem::path& target, unsigned count);
+
+// Whether `name` is a temporary file of a write of the file named `file` by
+// any process: "<file>.<process>-<count>.tmp".
+bool is_temporary_of(const std::string& file, const std::string& name);
 
 }  // namespace cl

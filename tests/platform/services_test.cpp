@@ -78,7 +78,7 @@ class FileStorageTest : public ::testing::Test {
   // and the one stores used to write.
   static std::vector<fs::path> first_temporary_names(const fs::path& target) {
     std::vector<fs::path> names{target.string() + ".tmp"};
-    for (unsigned n = 0; n < 4; ++n) names.push_back(temporary_path(target, static_cast<unsigned long>(::getpid()), n));
+    for (const fs::path& p : next_temporary_paths(target, 4)) names.push_back(p);
     return names;
   }
   fs::path dir;

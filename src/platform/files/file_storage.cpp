@@ -1,114 +1,19 @@
 #include "platform/files/file_storage.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "platform/printable.hpp"
+#include "platform/whole_file.hpp"
 
 namespace cl {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned long this_process() {
-#ifdef _WIN32
-  return GetCurrentProcessId();
-#else
-  return static_cast<unsigned long>(::getpid());
-#endif
-}
-
-// Tries so many names before a store gives up: each one taken means another
-// store is writing there, or a crash left it.
-constexpr unsigned kNameAttempts = 64;
-
-#ifdef _WIN32
-
-// Creates the temporary file, never over anything that is already there
-// (CREATE_NEW does not follow a link either), writes the text, flushes it
-// to the disk and moves it over the target.
-bool store_atomically(const fs::path& target, const std::string& text, unsigned& counter) {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  fs::path tmp;
-  for (unsigned attempt = 0; attempt < kNameAttempts && h == INVALID_HANDLE_VALUE; ++attempt) {
-    tmp = temporary_path(target, this_process(), counter++);
-    h = CreateFileW(tmp.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-      return false;
-  }
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    DWORD wrote = 0;
-    const DWORD chunk = DWORD(std::min<std::size_t>(text.size() - done, 1u << 20));
-    ok = WriteFile(h, text.data() + done, chunk, &wrote, nullptr) && wrote > 0;
-    done += wrote;
-  }
-  if (ok && !FlushFileBuffers(h)) ok = false;
-  if (!CloseHandle(h)) ok = false;
-  if (!ok || !MoveFileExW(tmp.wstring().c_str(), target.wstring().c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(tmp.wstring().c_str());
-    return false;
-  }
-  return true;
-}
-
-#else
-
-bool write_all(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
-}
-
-// Creates the temporary file exclusively and never through a link, gives it
-// the old file's permissions, writes the text, flushes it to the disk,
-// renames it over the target and flushes the folder, so the new name
-// survives a power cut too.
-bool store_atomically(const fs::path& target, const std::string& text, unsigned& counter) {
-  struct stat old {};
-  const bool had = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  int fd = -1;
-  fs::path tmp;
-  for (unsigned attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-    tmp = temporary_path(target, this_process(), counter++);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  // A file kept private stays private; one the player opened to others stays so.
-  if (had) (void)::fchmod(fd, old.st_mode & 07777);
-  bool ok = write_all(fd, text) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-#endif
 
 // The file a path stands for: the path itself, or, through any chain of
 // symbolic links, the file the last one names (which need not exist yet).
@@ -126,15 +31,7 @@ fs::path through_links(fs::path p) {
 // gives it ("settings.ini.1234-0.tmp"), or the one stores used to give it
 // ("settings.ini.tmp").
 bool temporary_of(const std::string& file, const std::string& name) {
-  if (name == file + ".tmp") return true;
-  const std::string head = file + ".", tail = ".tmp";
-  if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return false;
-  const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
-  const std::size_t dash = middle.find('-');
-  auto digits = [](const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return dash != std::string::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1));
+  return name == file + ".tmp" || is_temporary_of(file, name);
 }
 
 // Removes the temporary files that stores cut short by a crash left beside
@@ -200,10 +97,6 @@ Read read_file(const fs::path& p, std::string& text, std::string& why) {
 
 }  // namespace
 
-fs::path temporary_path(const fs::path& target, unsigned long process, unsigned attempt) {
-  return target.string() + "." + std::to_string(process) + "-" + std::to_string(attempt) + ".tmp";
-}
-
 void FileStorage::open(const std::string& file) {
   file_ = file;
   data_.clear();
@@ -224,7 +117,7 @@ void FileStorage::open(const std::string& file) {
       std::fprintf(stderr,
                    "chromalane: %s cannot be read (%s); the game goes on with the default settings and leaves "
                    "the file as it is\n",
-                   path.string().c_str(), why.c_str());
+                   printable(path.string()).c_str(), why.c_str());
       break;
   }
 }
@@ -245,7 +138,10 @@ bool FileStorage::close() {
   const fs::path target = through_links(fs::path(folder_) / file_);
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
-  return store_atomically(target, update_ini(text_, data_), next_name_);
+  const std::string text = update_ini(text_, data_);
+  std::string why;  // the game says a failed store once, on screen
+  return write_whole_file(
+      target.string(), [&](const FileSink& sink) { return sink(text.data(), text.size()); }, why);
 }
 
 }  // namespace cl

@@ -12,15 +12,11 @@ namespace cl {
 // No settings file is larger: a larger one is not read, and left alone.
 inline constexpr std::uintmax_t kLargestSettingsFile = 1 << 20;
 
-// The temporary file a store of `target` writes before it renames it over
-// the target: beside it, named for the process and for the attempt
-// ("settings.ini.1234-0.tmp").
-std::filesystem::path temporary_path(const std::filesystem::path& target, unsigned long process, unsigned attempt);
-
-// Files in one folder. Every store writes a temporary file of its own beside
-// the target (created exclusively, never through a link, with the old
-// file's permissions) and renames it over the old one, so a crash or a full
-// disk never leaves a half-written file. The rest of the file (comments,
+// Files in one folder. Every store writes the file whole or not at all
+// (`write_whole_file`: a temporary file of its own beside the target, created
+// exclusively, never through a link, with the old file's permissions,
+// renamed over the old one), so a crash or a full disk never leaves a
+// half-written file. The rest of the file (comments,
 // keys and sections the game does not know) is written back as it stood. A
 // file that is a symbolic link is written through to the link's target. A
 // file that exists but cannot be read (no permission, locked by another
@@ -43,7 +39,6 @@ class FileStorage : public Storage {
   std::string text_;  // the file as open() read it
   IniData data_;
   bool dirty_ = false;
-  unsigned next_name_ = 0;            // the attempt number of the next temporary file
   std::set<std::string> unreadable_;  // files kept untouched for the run
   std::set<std::string> opened_;      // files opened once already
 };
