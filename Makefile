@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release setup bench soak sanitize fuzz clean windows package
+.PHONY: run test build release noopenal setup bench soak sanitize fuzz clean windows package
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -38,6 +38,14 @@ build: setup
 release: setup
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCL_TESTS=OFF -DCL_BENCH=OFF
 	cmake --build build-release -j $(JOBS) --target chromalane chromalane-sim
+
+# Everything built without OpenAL, as the Windows game is (its sound through
+# SDL's audio, the runner's recordings too), with the assets of the tests'
+# build, and every test run on it (the Windows check runs once, in make test).
+noopenal: build
+	cmake -S . -B build-noopenal -DCL_OPENAL=OFF -DCL_HOST_ASSETS=$(CURDIR)/$(BUILD)/assets $(CMAKE_FLAGS)
+	cmake --build build-noopenal -j $(JOBS)
+	$(TEST_ENV) ctest --test-dir build-noopenal --output-on-failure -j $(JOBS) -E '^e2e_windows_smoke$$'
 
 setup:
 	@bash scripts/setup
@@ -80,4 +88,4 @@ fuzz: setup
 	bash fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-release build-fuzz build-windows dist
+	rm -rf $(BUILD) build-asan build-release build-noopenal build-fuzz build-windows dist

@@ -30,6 +30,7 @@ bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fs::path dir = folder();
+  if (size > (1 << 20)) return 0;  // no settings file: left alone, read as defaults
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::ofstream(dir / "settings.ini", std::ios::binary | std::ios::trunc) << text;
 

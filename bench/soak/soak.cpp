@@ -1,10 +1,13 @@
 // The soak: the headless runner, as the real binary, playing for a long time.
 // The right bot plays one game for 10 k, 100 k and 1 M frames; the wrong bot
 // plays 50 and 500 games in a row (each lost, tallied and left for the menu
-// within 1500 frames). Each run reports frames per second and the runner's
-// peak resident memory, which should not grow with the length of the run.
+// within 1500 frames); and the right bot's game recorded through the real
+// mixer (--wav) for 10 k and 100 k frames. Each run reports frames per second
+// and the runner's peak resident memory, which should not grow with the
+// length of the run.
 //
-//   bench_soak [--quick]     (--quick: 10 k and 100 k frames, 50 games)
+//   bench_soak [--quick]     (--quick: 10 k and 100 k frames, 50 games, a
+//                             10 k recording)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +110,18 @@ int main(int argc, char** argv) {
     const long long n = games * kGameFrames;
     const std::string label = std::to_string(games) + " games";
     ok = report(label.c_str(), n, run({"--frames", std::to_string(n), "--bot", "wrong", "--input", script})) && ok;
+  }
+
+  // The recording goes to its file as it is made: 10 k frames are 29 MB of
+  // it, 100 k frames 294 MB.
+  std::printf("one game recorded, the right bot\n");
+  std::vector<long long> recorded{10'000};
+  if (!quick) recorded.push_back(100'000);
+  const std::string wav = (dir / "soak.wav").string();
+  for (long long n : recorded) {
+    const std::string label = std::to_string(n / 1000) + " k frames, --wav";
+    ok = report(label.c_str(), n,
+                run({"--frames", std::to_string(n), "--bot", "right", "--input", start, "--wav", wav})) && ok;
   }
   fs::remove_all(dir);
   return ok ? 0 : 1;

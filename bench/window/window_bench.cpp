@@ -31,7 +31,11 @@
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
+#ifdef CL_NO_OPENAL
+#include "platform/sdl_audio/sdl_audio.hpp"
+#else
 #include "platform/openal/openal_audio.hpp"
+#endif
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
 
@@ -246,9 +250,15 @@ int breakdown() {
   };
   auto draw = std::make_unique<cl::Renderer>(w.renderer, CL_ASSET_DIR, cl::kRoom);
   step("sprites and fonts");
+#ifdef CL_NO_OPENAL
+  cl::SdlAudio audio(CL_ASSET_DIR);
+  audio.settle();
+  step("sounds (SDL's audio)");
+#else
   cl::OpenAlAudio audio(CL_ASSET_DIR);
   audio.settle();
   step("sounds (OpenAL)");
+#endif
   cl::MemoryStorage storage;
   cl::HeadlessSystem system;
   cl::Game game(cl::register_kinds, audio, storage, system);

@@ -26,6 +26,9 @@ void start_menu_track(Game& g) {
 void music_start(Game& g) {
   GameState& s = g.state;
   if (!rgt(s.music_volume, 0)) return;
+  // One game track at a time: an earlier game's, silent or still fading out
+  // under the menu track, gives way to this one.
+  for (SoundId t : kGameTracks) g.audio.stop_sound(t);
   s.newmusic = g.audio.play(bgm_game90, 0, true);
   g.audio.set_gain(s.newmusic, 0, 0);
   g.audio.set_gain(s.newmusic, 1, 3000);

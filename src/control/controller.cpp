@@ -22,6 +22,14 @@ constexpr Kind kSmallButtons[] = {
     Kind::button_quit_small,
 };
 
+// A taken rewarded-video offer waiting for its result: the tally of the lost
+// game is still up, though `gameover` is back at 0. Nothing pauses it, as
+// nothing pauses the game over it comes from: a pause would freeze the tally
+// (and draw nothing over the background), which only leaving the game wakes.
+bool waiting_for_reward(const GameState& s) {
+  return req(s.play, 1) && req(s.gameover, 0) && req(s.reward_ad, 1);
+}
+
 }  // namespace
 
 // ---- shared routines ----------------------------------------------------------
@@ -122,6 +130,10 @@ void Controller::build_room() {
 void Controller::start_game() {
   Game& g = game();
   GameState& s = g.state;
+  // The lead-in's timer belongs to the game whose PLAY set it. A game left
+  // during its lead-in (possible once an earlier game has allowed leaving)
+  // leaves the timer running into the menu; there it finds no game to start.
+  if (req(s.play, 0)) return;
   g.create_if_missing(Kind::button_pause_small, x, y, 1);
   for (Kind k : {Kind::spawner, Kind::button_shoot_1, Kind::button_shoot_2,
                  Kind::button_shoot_3, Kind::grid_l, Kind::grid_r})
@@ -178,12 +190,10 @@ void Controller::on_step() {
   // 7.
   destroybuttons(g);
 
-  // 8. Focus rules. Waiting for a rewarded video counts as the game over it
-  // comes from: the video itself may take the focus, and a pause then would
-  // freeze the tally, which nothing but leaving the game could wake.
-  const bool reward_wait = req(s.play, 1) && req(s.gameover, 0) && req(s.reward_ad, 1);
+  // 8. Focus rules. The video itself may take the focus while the game waits
+  // for its result.
   if (!g.input.focus() || g.input.suspended()) {
-    if (!req(s.gameover, 1) && !reward_wait) s.pause = 1;
+    if (!req(s.gameover, 1) && !waiting_for_reward(s)) s.pause = 1;
   } else {
     if (req(s.play, 0)) s.pause = 0;
     if (req(s.gameover, 1)) s.pause = 0;
@@ -223,8 +233,10 @@ void Controller::escape_or_back(int code) {
   if (menu && req(s.play, 0)) {
     g.world.create<FadeReverseEnd>(x, y, 0);
   } else if (menu && req(s.play, 1) && req(s.pause, 0)) {
-    s.pause = 1;
-    schedule(g, ControllerTimer::banner, banner_delay);
+    if (!waiting_for_reward(s)) {  // no more than the loss of focus does
+      s.pause = 1;
+      schedule(g, ControllerTimer::banner, banner_delay);
+    }
   } else if (menu && req(s.play, 1) && req(s.pause, 1) && req(s.bckspc_allow, 1)) {
     s.play = 0;
     s.pause = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "control/controller.hpp"
+#include "control/save_notice.hpp"
 #include "core/legible.hpp"
 #include "core/settings.hpp"
 #include "platform/runtime/real.hpp"
@@ -82,6 +83,7 @@ void draw_score_lines(Controller& c, DrawList& out) {
       legible_text(out, fnt_title_small, kPaused, x, h / 2 - 249, s.colour, 1);
     }
   }
+  draw_save_notice(g, out);
 
   out.space = before;
 }

@@ -74,8 +74,15 @@ class Game {
   // Creations of a kind that is not registered are reported on stderr, once
   // per kind; on in debug builds.
   bool report_unregistered = kDebugBuild;
-  // The glintras as the settings file last had them (read or written).
+  // The glintras and the best score as the settings file last had them
+  // (read or written).
   double stored_glintras = 0;
+  double stored_highscore = 0;
+  // Whether the last store of the settings failed, and the frame on which
+  // the stores began to fail (the notice that progress is not being saved
+  // counts from it).
+  bool store_failing = false;
+  std::uint64_t store_failing_since = 0;
 
   // Enters the first room: the intro, or straight into the menu room.
   void start(bool with_intro);

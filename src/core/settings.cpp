@@ -1,5 +1,7 @@
 #include "core/settings.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,18 @@ namespace {
 
 std::string key_of(const char* field) { return std::string("global.") + field; }
 
+// Closes the file, which stores it, and keeps what the game shows about it:
+// a store that fails after one that did not starts the notice.
+bool store(Game& g) {
+  const bool ok = g.storage.close();
+  if (!ok && !g.store_failing) g.store_failing_since = g.frames();
+  g.store_failing = !ok;
+  return ok;
+}
+
 }  // namespace
+
+double whole_glintras(double v) { return std::isfinite(v) && v > 0 ? std::floor(v) : 0; }
 
 void load_settings(Game& g) {
   GameState& s = g.state;
@@ -28,7 +41,10 @@ void load_settings(Game& g) {
   s.master_volume = rd("master_volume", 1);
   s.music_volume = rd("music_volume", 1);
   s.sfx_volume = rd("sfx_volume", 1);
-  s.glintras = rd("glintras", 0);
+  // As the file has them, so a value that was not a whole count is written
+  // back whole on the way out.
+  g.stored_glintras = rd("glintras", 0);
+  s.glintras = whole_glintras(g.stored_glintras);
   s.gamescore = rd("gamescore", 0);
   s.highscore = rd("highscore", 0);
   s.skin = rd("skin", 0);
@@ -38,7 +54,7 @@ void load_settings(Game& g) {
   s.reduce_flash = rd("reduce_flash", 0);
   s.reduce_shake = rd("reduce_shake", 0);
   f.close();
-  g.stored_glintras = s.glintras;
+  g.stored_highscore = s.highscore;
 }
 
 void save_settings(Game& g) {
@@ -54,16 +70,20 @@ void save_settings(Game& g) {
   wr("language", s.language);
   wr("gamescore", s.gamescore);
   wr("glintras", s.glintras);
-  if (s.gamescore > s.highscore) {
-    s.highscore = s.gamescore;
-    wr("highscore", s.highscore);
+  // The tally may have stored a best that the menu does not show yet: the
+  // file's best never falls, and the line takes it.
+  const bool best = s.gamescore > s.highscore;
+  if (best) {
+    s.highscore = std::max(s.gamescore, g.stored_highscore);
+    if (s.highscore > g.stored_highscore) wr("highscore", s.highscore);
   }
   for (int k = 1; k <= 13; ++k) wr(("sbuy" + std::to_string(k)).c_str(), s.sbuy(k));
   wr("reduce_flash", s.reduce_flash);
   wr("reduce_shake", s.reduce_shake);
-  // A failed store is not reported: the game goes on with the values in memory.
-  f.close();
+  // A failed store leaves the values in memory; the game goes on with them.
+  if (!store(g)) return;
   g.stored_glintras = s.glintras;
+  if (best) g.stored_highscore = s.highscore;
 }
 
 double read_setting(Game& g, const char* field, double fallback) {
@@ -76,12 +96,20 @@ double read_setting(Game& g, const char* field, double fallback) {
 void save_setting(Game& g, const char* field, double value) {
   g.storage.open(kSettingsFile);
   g.storage.write(kSettingsSection, key_of(field), value);
-  g.storage.close();
-  if (std::string_view(field) == "glintras") g.stored_glintras = value;
+  if (store(g) && std::string_view(field) == "glintras") g.stored_glintras = value;
 }
 
 void keep_glintras(Game& g) {
   if (g.state.glintras != g.stored_glintras) save_setting(g, "glintras", g.state.glintras);
+}
+
+void keep_score(Game& g) {
+  const GameState& s = g.state;
+  g.storage.open(kSettingsFile);
+  g.storage.write(kSettingsSection, key_of("gamescore"), s.gamescore);
+  const bool best = s.gamescore > std::max(s.highscore, g.stored_highscore);
+  if (best) g.storage.write(kSettingsSection, key_of("highscore"), s.gamescore);
+  if (store(g) && best) g.stored_highscore = s.gamescore;
 }
 
 }  // namespace cl

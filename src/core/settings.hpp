@@ -18,8 +18,14 @@ double read_setting(Game& g, const char* field, double fallback);
 // Writes one key at once.
 void save_setting(Game& g, const char* field, double value);
 // Writes the glintras alone when they changed since the file last had them:
-// run when the game quits by any path or goes to the background, so that
-// glintras paid by a tally before its continue are not lost.
+// run by the tally as it pays each one, and when the game quits by any path
+// or goes to the background.
 void keep_glintras(Game& g);
+// Writes the last score and, when it beats the best (as the menu shows it
+// and as the file has it), the high score: the tally's count has reached
+// the score. The best in memory is left to save_settings.
+void keep_score(Game& g);
+// Glintras as a count: a whole number, never below 0.
+double whole_glintras(double v);
 
 }  // namespace cl

@@ -150,6 +150,7 @@ void Tally::count_step() {
     if (req(payout_count, payout_step)) {
       payout_count = 0;
       g.world.create<Glintra>(W / 2 + W / 3, H / 2 + H / 16, kGlintraDepth);
+      keep_glintras(g);  // on the disk from the frame it is paid
     }
   }
 
@@ -162,6 +163,7 @@ void Tally::count_step() {
 
   if (req(count, std::round(target_count))) {
     transfer = tally_phase::ended;
+    keep_score(g);
     if (req(can_change, 0)) {
       set_timer(kRatingTimer, 1.5 * cnt);
       set_timer(kOfferTimer, 2 * cnt);

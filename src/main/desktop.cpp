@@ -4,6 +4,11 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +39,7 @@
 #include "platform/sdl/sdl_system.hpp"
 #include "platform/sdl/window_fit.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/files/folder_lock.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "runner/bot.hpp"
 
@@ -80,8 +86,52 @@ std::unique_ptr<cl::Audio> make_audio() {
 #endif
 }
 
+#ifdef __linux__
+// While an error box shows, TERM (and INT) must still end the game, and the
+// box with it. SDL turns both into a quit event that nothing reads while the
+// box waits, and on X11 it shows the box from a process it forks, which a
+// signal to the game does not reach. So the handler ends the children of the
+// game's main thread (listed by the kernel in this file), then the game, as
+// the signal would have; it uses async-signal-safe calls only.
+char g_children_file[64];
+
+extern "C" void end_with_children(int sig) {
+  const int fd = open(g_children_file, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[256];
+    long pid = 0;
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] >= '0' && buf[i] <= '9') {
+          pid = pid * 10 + (buf[i] - '0');
+        } else {
+          if (pid > 0) kill(pid_t(pid), SIGTERM);
+          pid = 0;
+        }
+      }
+    if (pid > 0) kill(pid_t(pid), SIGTERM);
+    close(fd);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);  // delivered as the handler returns
+}
+
+void end_box_with_the_game() {
+  std::snprintf(g_children_file, sizeof g_children_file, "/proc/self/task/%d/children", int(getpid()));
+  struct sigaction sa {};
+  sa.sa_handler = end_with_children;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+#else
+void end_box_with_the_game() {}  // Windows' box is a window of the game's own process
+#endif
+
+// Called from the main thread.
 void report(const std::string& message) {
   std::fprintf(stderr, "chromalane: %s\n", message.c_str());
+  end_box_with_the_game();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Chroma Lane", message.c_str(), nullptr);
 }
 
@@ -201,6 +251,11 @@ double ms_since(std::chrono::steady_clock::time_point t) {
 // Runs the game until it ends or the window is closed; 0 on a clean end.
 int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allowed, bool stats_on,
          int demo_wave) {
+  cl::FolderLock lock;  // one running copy per settings folder
+  if (std::string busy; demo_wave == 0 && !lock.take(settings_dir, busy)) {
+    report(busy);
+    return 1;
+  }
   cl::InputRouter router;
   router.install();
 

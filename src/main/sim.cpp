@@ -10,7 +10,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,11 +22,16 @@
 #include "core/routines.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/files/folder_lock.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
+#ifdef CL_NO_OPENAL
+#include "platform/sdl_audio/sdl_audio.hpp"
+#else
 #include "platform/openal/openal_audio.hpp"
+#endif
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
@@ -40,6 +44,34 @@ namespace {
 [[noreturn]] void bad(const std::string& msg) {
   std::fprintf(stderr, "chromalane-sim: %s\n", msg.c_str());
   std::exit(2);
+}
+
+// Recordings are made at this rate whichever mixer makes them.
+constexpr int kRecordingRate = 44100;
+
+// The game's real mixer with no sound card, mixing on demand: OpenAL Soft on
+// its loopback device, or SDL's audio backend (the Windows build's) in a
+// build without OpenAL.
+#ifdef CL_NO_OPENAL
+using Mixer = cl::SdlAudio;
+using MixerOptions = cl::SdlAudioOptions;
+constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::manual;
+#else
+using Mixer = cl::OpenAlAudio;
+using MixerOptions = cl::OpenAlOptions;
+constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::loopback;
+#endif
+
+std::unique_ptr<Mixer> open_mixer(bool limiter) {
+  MixerOptions options;
+  options.output = kNoDevice;
+#ifdef CL_NO_OPENAL
+  options.rate = kRecordingRate;
+#else
+  options.loopback_rate = kRecordingRate;
+#endif
+  options.output_limiter = limiter;
+  return std::make_unique<Mixer>(cl::asset_dir(), options);
 }
 
 }  // namespace
@@ -73,30 +105,37 @@ int main(int argc, char** argv) {
     if (!cl::parse_script(text.str(), script, error)) bad(input_file + ": " + error);
   }
 
-  // Null audio, or with --wav the real mixer on OpenAL Soft's loopback device,
-  // rendering one frame's worth of sound after every frame into a recording.
+  // Null audio, or with --wav the real mixer, rendering one frame's worth of
+  // sound after every frame into the recording.
   std::unique_ptr<cl::AudioState> audio_owner;
-  cl::OpenAlAudio* mixer = nullptr;
+  Mixer* mixer = nullptr;
+  cl::WavWriter wav;
   if (wav_path.empty()) {
     audio_owner = std::make_unique<cl::NullAudio>();
   } else {
-    cl::OpenAlOptions options;
-    options.output = cl::OpenAlOptions::Output::loopback;
-    options.output_limiter = limiter;
-    auto openal = std::make_unique<cl::OpenAlAudio>(cl::asset_dir(), options);
-    if (!openal->settle() || !openal->has_device()) {
-      std::fprintf(stderr, "chromalane-sim: the OpenAL loopback device did not open\n");
+    if (frames > cl::wav_frames_that_fit(kRecordingRate))
+      bad("--wav: " + std::to_string(frames) + " frames of sound are more than the 4 GB a WAV file holds (at most " +
+          std::to_string(cl::wav_frames_that_fit(kRecordingRate)) + " frames)");
+    if (!wav.open(wav_path, kRecordingRate)) bad(wav.error());
+    auto real = open_mixer(limiter);
+    if (!real->settle() || !real->has_device() || real->output_rate() != kRecordingRate) {
+      std::fprintf(stderr, "chromalane-sim: the mixer did not start for the recording\n");
       return 1;
     }
-    mixer = openal.get();
-    audio_owner = std::move(openal);
+    mixer = real.get();
+    audio_owner = std::move(real);
   }
   cl::AudioState& audio = *audio_owner;
-  std::vector<float> recording;
-  const int rate = mixer ? mixer->output_rate() : 0;
+  std::vector<float> frame_sound;
+  const int rate = kRecordingRate;
   cl::HeadlessSystem system;
   system.platform_ = platform == "android" ? cl::Platform::android : cl::Platform::desktop;
   system.clock = seed;
+  cl::FolderLock lock;  // one running copy per settings folder
+  if (std::string busy; !settings_dir.empty() && !lock.take(settings_dir, busy)) {
+    std::fprintf(stderr, "chromalane-sim: %s\n", busy.c_str());
+    return 1;
+  }
   std::unique_ptr<cl::Storage> storage;
   if (settings_dir.empty()) storage = std::make_unique<cl::MemoryStorage>();
   else storage = std::make_unique<cl::FileStorage>(settings_dir);
@@ -141,10 +180,13 @@ int main(int argc, char** argv) {
       // recording does not depend on how fast this machine is.
       mixer->settle();
       // Exactly rate / 60 frames of sound per game frame, stereo.
-      const std::size_t from = recording.size();
       const long long end = f * rate / 60, start = (f - 1) * rate / 60;
-      recording.resize(from + std::size_t(end - start) * 2);
-      mixer->render(std::span<float>(recording.data() + from, recording.size() - from));
+      frame_sound.resize(std::size_t(end - start) * 2);
+      mixer->render(frame_sound);
+      if (!wav.write(frame_sound)) {
+        std::fprintf(stderr, "chromalane-sim: frame %lld: %s\n", f, wav.error().c_str());
+        return 1;
+      }
     }
     if (music_log && game.state.newmusic != game_track) {
       game_track = game.state.newmusic;
@@ -171,15 +213,15 @@ int main(int argc, char** argv) {
     if (!due.empty()) {
       canvas->draw(game.draw, game.world.view_x, game.world.view_y);
       for (const std::string& path : due)
-        if (!canvas->save_png(path)) {
-          std::fprintf(stderr, "chromalane-sim: cannot write '%s'\n", path.c_str());
+        if (std::string why; !canvas->save_png(path, &why)) {
+          std::fprintf(stderr, "chromalane-sim: cannot write '%s': %s\n", path.c_str(), why.c_str());
           return 1;
         }
     }
     if (system.quit_called) break;
   }
-  if (mixer && !cl::write_wav(wav_path, recording, rate)) {
-    std::fprintf(stderr, "chromalane-sim: cannot write '%s'\n", wav_path.c_str());
+  if (mixer && !wav.close()) {
+    std::fprintf(stderr, "chromalane-sim: %s\n", wav.error().c_str());
     return 1;
   }
   for (const auto& [wave, path] : wave_pngs)

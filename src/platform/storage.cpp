@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
+#include <set>
 #include <string_view>
+#include <vector>
 
 namespace cl {
 
@@ -27,38 +28,124 @@ bool parse_real(const std::string& s, double& out) {
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string trim(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(" \t\r");
+  const std::size_t e = s.find_last_not_of(" \t\r");
+  return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
+}
+
+// One line of INI text as the reader takes it.
+struct IniLine {
+  enum class Type { other, section, key } type = Type::other;  // other: blank, comment or noise
+  std::string name;   // the section's or the key's
+  std::string value;  // a key's value, as text
+};
+
+IniLine classify(std::string_view raw) {
+  const std::string line = trim(raw);
+  if (line.empty() || line[0] == ';' || line[0] == '#') return {};
+  if (line.front() == '[' && line.back() == ']')
+    return {IniLine::Type::section, trim(std::string_view(line).substr(1, line.size() - 2)), {}};
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return {};
+  return {IniLine::Type::key, trim(std::string_view(line).substr(0, eq)), trim(std::string_view(line).substr(eq + 1))};
+}
+
+// The lines of a text, without their '\n'; a leading UTF-8 byte-order mark,
+// which editors put in front of the first section, is left out.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    lines.push_back(text.substr(0, nl));
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
 IniData parse_ini(const std::string& text) {
   IniData data;
   std::string section;
-  // Editors may put a UTF-8 byte-order mark in front of the first section.
-  const std::string_view bom = "\xEF\xBB\xBF";
-  std::istringstream in(text.starts_with(bom) ? text.substr(bom.size()) : text);
-  std::string line;
-  auto trim = [](std::string s) {
-    std::size_t b = s.find_first_not_of(" \t\r");
-    std::size_t e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-  };
-  while (std::getline(in, line)) {
-    line = trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = trim(line.substr(1, line.size() - 2));
-      continue;
-    }
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    data[section][trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+  for (std::string_view raw : lines_of(text)) {
+    IniLine l = classify(raw);
+    if (l.type == IniLine::Type::section) section = std::move(l.name);
+    else if (l.type == IniLine::Type::key) data[section][std::move(l.name)] = std::move(l.value);
   }
   return data;
 }
 
-std::string format_ini(const IniData& data) {
-  std::string out;
-  for (const auto& [section, keys] : data) {
-    out += "[" + section + "]\n";
-    for (const auto& [k, v] : keys) out += k + "=" + v + "\n";
+std::string update_ini(const std::string& original, const IniData& data) {
+  const std::vector<std::string_view> lines = lines_of(original);
+  const std::string eol = !lines.empty() && lines[0].ends_with('\r') ? "\r\n" : "\n";
+
+  // Where each section's new keys go: after its last key line, or after its
+  // last header when it has no key yet; and the keys the text has.
+  std::map<std::string, std::size_t> after_key, after_header;
+  std::map<std::string, std::set<std::string>> present;
+  std::vector<IniLine> parsed;
+  std::vector<std::string> section_of;
+  std::string section;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    IniLine l = classify(lines[i]);
+    if (l.type == IniLine::Type::section) {
+      section = l.name;
+      after_header[section] = i;
+    } else if (l.type == IniLine::Type::key) {
+      after_key[section] = i;
+      present[section].insert(l.name);
+    }
+    parsed.push_back(std::move(l));
+    section_of.push_back(section);
   }
+  auto new_keys = [&](const std::string& sec, std::string& out) {
+    auto d = data.find(sec);
+    if (d == data.end()) return;
+    for (const auto& [k, v] : d->second)
+      if (!present[sec].count(k)) out += k + "=" + v + eol;
+  };
+
+  auto value_of = [&](const std::string& sec, const std::string& key) -> const std::string* {
+    auto d = data.find(sec);
+    if (d == data.end()) return nullptr;
+    auto k = d->second.find(key);
+    return k == d->second.end() ? nullptr : &k->second;
+  };
+
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const IniLine& l = parsed[i];
+    const std::string& sec = section_of[i];
+    const std::string_view raw = lines[i];
+    const std::string* value = l.type == IniLine::Type::key ? value_of(sec, l.name) : nullptr;
+    if (value && *value != l.value) {
+      // The key as written, the '=' and the blanks after it, then the value.
+      const std::size_t value_at = raw.find_first_not_of(" \t", raw.find('=') + 1);
+      out += raw.substr(0, value_at == std::string_view::npos ? raw.size() : value_at);
+      if (out.ends_with('\r')) out.pop_back();
+      out += *value;
+      if (raw.ends_with('\r')) out += '\r';
+    } else {
+      out += raw;
+    }
+    out += '\n';
+    const bool anchor = after_key.count(sec) ? after_key[sec] == i
+                                             : l.type == IniLine::Type::section && after_header[sec] == i;
+    if (anchor) new_keys(sec, out);
+  }
+  for (const auto& [sec, keys] : data) {
+    if (after_key.count(sec) || after_header.count(sec)) continue;
+    out += "[" + sec + "]" + eol;
+    new_keys(sec, out);
+  }
+  // A mark that belongs to the first line (there were two) keeps one before it.
+  if (out.starts_with(kByteOrderMark)) out.insert(0, kByteOrderMark);
   return out;
 }
 

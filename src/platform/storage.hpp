@@ -25,10 +25,16 @@ std::string format_real(double v);
 // Parses a whole string as a finite real; false when it is not one.
 bool parse_real(const std::string& s, double& out);
 
-// INI text: [section] lines and key=value lines; values kept as text.
+// INI text: [section] lines and key=value lines; values kept as text. Lines
+// that begin with ';' or '#' are comments.
 using IniData = std::map<std::string, std::map<std::string, std::string>>;
 IniData parse_ini(const std::string& text);
-std::string format_ini(const IniData& data);
+// The text of the data, written into the text it was read from: the key
+// lines whose value changed get the new value, keys the text lacks go after
+// the last key of their section (a section the text lacks goes at the end),
+// and every other line (comments, blank lines, other keys and sections)
+// stays as it stood. From an empty text, the data alone.
+std::string update_ini(const std::string& original, const IniData& data);
 
 // The value of a key of INI data as a real; the fallback when the key is
 // missing or its value does not read as a finite number.

@@ -16,9 +16,11 @@ const char* const kRunUsage =
     "                     and the game is lost (a game over with the bot's score)\n"
     "  --png-wave N:PATH  write the first frame on which the spawner is in wave N and a\n"
     "                     block is wholly on screen; an error if that never happens\n"
-    "  --wav PATH         play the sound through the real OpenAL mixer (its loopback\n"
-    "                     device, no sound card) and write what was heard, frame by\n"
-    "                     frame, as a 16-bit stereo WAV file\n"
+    "  --wav PATH         play the sound through the game's real mixer (OpenAL Soft's\n"
+    "                     loopback device, or SDL's audio in a build without OpenAL;\n"
+    "                     no sound card) and write what is heard, frame by frame, to\n"
+    "                     a 16-bit stereo WAV file at 44.1 kHz as it plays (at most\n"
+    "                     4 GB: 6.7 hours)\n"
     "  --no-limiter       with --wav: turn off the mixer's output limiter (the game keeps\n"
     "                     it on), to hear the mix as it is summed\n"
     "  --music-log        on every frame on which a game track starts (the game's start\n"
@@ -68,7 +70,12 @@ void parse(const std::vector<std::string>& args, RunOptions& o) {
     } else if (a == "--settings") o.settings_dir = value();
     else if (a == "--seed") o.seed = (unsigned long long)whole_arg(a, value());
     else if (a == "--state") o.states[whole_arg(a, value())] = 1;
-    else if (a == "--png") o.pngs.insert(number_and_path(a, value(), "FRAME:PATH"));
+    else if (a == "--png") {
+      const std::string& v = value();
+      auto png = number_and_path(a, v, "FRAME:PATH");
+      if (png.first < 1) throw BadOption{"--png needs a frame of 1 or more (nothing is drawn before), got '" + v + "'"};
+      o.pngs.insert(std::move(png));
+    }
     else if (a == "--png-wave") {
       const std::string& v = value();
       auto wave = number_and_path(a, v, "N:PATH");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/printable.hpp"
 #include "platform/runtime/input.hpp"
 #include "platform/storage.hpp"
 
@@ -37,7 +38,7 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
     for (std::string t; words >> t;) w.push_back(t);
     if (w.empty() || w[0][0] == '#') continue;
     auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(line_no) + ": " + why + ": " + line;
+      error = printable("line " + std::to_string(line_no) + ": " + why + ": " + line);
       return false;
     };
     std::int64_t frame;
@@ -111,8 +112,7 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
 
 ScriptActions feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor) {
   ScriptActions out;
-  while (cursor < s.events.size() && s.events[cursor].frame < frame) ++cursor;
-  while (cursor < s.events.size() && s.events[cursor].frame == frame) {
+  while (cursor < s.events.size() && s.events[cursor].frame <= frame) {
     const ScriptEvent& e = s.events[cursor++];
     switch (e.type) {
       case ScriptEvent::Type::press:

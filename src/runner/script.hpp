@@ -8,7 +8,8 @@
 //   pad BUTTON 0|1         (a pad button down 1 or up 0: a, b, x, y, back,
 //                          start, dpup, dpdown, dpleft, dpright, ...)
 // X and Y in room pixels, DEVICE 0 to 5 (0 when left out). tap and key go down
-// on FRAME and up on FRAME + 1. Blank lines and lines starting with # are
+// on FRAME and up on FRAME + 1. Events of frame 0 come before the first
+// frame, with those of frame 1. Blank lines and lines starting with # are
 // skipped. The mouse (device 0) counts as over the window from its first
 // event on; before that the drawn cursor is not shown. "focus 0" cancels
 // every held press and key without a release, as losing the window's focus
@@ -51,8 +52,10 @@ struct ScriptActions {
   int network = -1;                      // 0 or 1 from a `network` event
 };
 
-// Feeds the events of `frame` into the input and returns what else they ask
-// for, which the caller applies to the game.
+// Feeds the events of `frame`, and those of earlier frames not fed yet, in
+// order, into the input and returns what else they ask for, which the caller
+// applies to the game. The runner's first frame is 1: it takes the events of
+// frame 0 too, ahead of its own (a tap at frame 0 goes down and up in it).
 ScriptActions feed_script(const Script& s, std::int64_t frame, Input& input, std::size_t& cursor);
 
 }  // namespace cl

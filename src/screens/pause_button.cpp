@@ -35,9 +35,10 @@ void ButtonPauseSmall::on_step() {
   if (req(s.play, 1) && req(s.gameover, 0)) {
     if (rlt(alpha, 1)) alpha = std::min(1.0, alpha + 0.04);
   } else if (req(s.play, 0)) {
-    // Fades out from where it is; one left at 0 (a game left during its
-    // lead-in) stays until the next game ends.
-    if (rgt(alpha, 0)) alpha -= 0.06;
+    // Fades out from where it is, and goes. One still unseen (a game left on
+    // the frame it began) goes at once: left at 0 it would fade in with the
+    // next game's lead-in, where the PLAY it stands on would also press it.
+    alpha -= 0.06;
     if (rlt(alpha, 0)) {
       destroy();
       return;

@@ -60,16 +60,19 @@ void each_control(World& w, Kind k, F&& f) {
 void language(Game& g, Labels& caller) {
   if (!g.in_menu_room()) return;
   const int index = whole_in(g.state.language, 0, 5);
-  if (index < 0) return;  // no such language: every caption stays as created
+  // No such language: the captions stay as created (the play button's is
+  // "P L A Y"), but for the store button's, which follows the store.
+  if (index >= 0) {
+    const Row& row = kMenu[std::size_t(index)];
+    each_control(g.world, Kind::button_start, [&](ControlBase& c) { c.str = row.play; });
+    caller.scr = row.scr;
+    caller.lstscr = row.lstscr;
+  }
 
-  const Row& row = kMenu[std::size_t(index)];
-  each_control(g.world, Kind::button_start, [&](ControlBase& c) { c.str = row.play; });
-  caller.scr = row.scr;
-  caller.lstscr = row.lstscr;
-
-  // The store button's caption has English words only; every language shows
-  // them. Its mode header and the toggles' pop-up texts are English only:
-  // elsewhere they keep the single space they are created with.
+  // The store button's caption has English words only; every language, and a
+  // value outside the table, shows them. Its mode header and the toggles'
+  // pop-up texts are English only: elsewhere they keep the single space they
+  // are created with.
   const bool english = index == 0;
   const GameState& s = g.state;
   each_control(g.world, Kind::button_buy, [&](ControlBase& c) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gameover/tally.hpp"
+#include "platform/headless/simulated_ads.hpp"
 #include "runner/bot.hpp"
 #include "gameplay/play.hpp"
 #include "platform/runtime/real.hpp"
@@ -426,7 +427,7 @@ TEST_P(TempoStep, ReplacesTheTrackAtItsWaveSizeAtTheSameMusicalPoint) {
 INSTANTIATE_TEST_SUITE_P(Table, TempoStep, testing::ValuesIn(kSteps),
                          [](const auto& p) { return "WaveSize" + std::to_string(int(p.param.bl)); });
 
-TEST(Tempo, AStepStopsTheSilentTrackOfAnEarlierGameAsWell) {
+TEST(Tempo, TheNextGameStopsTheSilentTrackOfAnEarlierOneAndStepsFromItsOwn) {
   Harness h;
   start_game(h);
   const Playback earlier = h.s().newmusic;
@@ -437,8 +438,11 @@ TEST(Tempo, AStepStopsTheSilentTrackOfAnEarlierGameAsWell) {
   ASSERT_DOUBLE_EQ(h.audio.gain(earlier), 0);
   press_play(h.g());
   ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::spawner)); }, 200), 0);
-  ASSERT_EQ(h.audio.playing(bgm_game90).size(), 2u);
-  // The position is read from the newest playback, the one of this game.
+  EXPECT_FALSE(h.audio.is_playing(earlier));
+  const auto tracks = game_tracks_playing(h.audio);
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0]->id, h.s().newmusic);
+  // The step reads the position of this game's playback.
   ASSERT_TRUE(clear_waves_to(h, 3, nullptr, {.hold = 12}));
   EXPECT_TRUE(h.audio.playing(bgm_game90).empty());
   EXPECT_NEAR(h.audio.position(h.s().newmusic), 12 / 1.056 + 1 / room_speed, 1e-9);
@@ -628,6 +632,185 @@ INSTANTIATE_TEST_SUITE_P(
                                bgm_game120},
                               {3, 7, 16, 36, 56, 76}}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// ---- one game track on every path into and out of a game ----------------------
+
+void menu_ready(Harness& h) {
+  ASSERT_GT(h.run_until([&] {
+    return req(h.s().play, 0) && req(h.s().gameover, 0) && h.w().exists(id(Kind::button_start));
+  }, 2000), 0) << "the menu did not come back";
+}
+
+// A game lost at once and continued at the tally, back to the menu.
+void lose_and_return(Harness& h) {
+  ASSERT_NO_FATAL_FAILURE(continue_by_touch(h));
+  ASSERT_NO_FATAL_FAILURE(menu_ready(h));
+}
+
+void play_from_menu(Harness& h) {
+  press_play(h.g());
+  ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::spawner)); }, 200), 0) << "the game did not start";
+}
+
+void tap_middle(Harness& h, Kind k) {
+  const Instance* i = h.w().first(id(k));
+  ASSERT_NE(i, nullptr) << kind_name(id(k));
+  const Box b = h.w().bounding_box(*i);
+  h.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+}
+
+// The pause button pauses a running game; pressed on a paused one, its
+// countdown resumes it.
+void pause_button(Harness& h) { tap_middle(h, Kind::button_pause_small); }
+void resume(Harness& h) {
+  ASSERT_NO_FATAL_FAILURE(pause_button(h));
+  ASSERT_GT(h.run_until([&] { return req(h.s().pause, 0); }, 400), 0) << "the countdown did not resume the game";
+}
+
+// Esc twice 10 frames into the lead-in of a game that follows a game over:
+// leaving is still allowed from that game, so the second press leaves.
+void leave_in_the_lead_in(Harness& h) {
+  press_play(h.g());
+  h.run(10);
+  h.key(key::escape);
+  h.key(key::escape);
+  ASSERT_EQ(h.s().play, 0) << "the lead-in was not left";
+}
+
+double game_tracks_heard_sum(const NullAudio& a) {
+  double sum = 0;
+  for (const auto* p : game_tracks_playing(a)) sum += a.heard_gain(p->id);
+  return sum;
+}
+
+struct PathCase {
+  const char* label;
+  bool ads;  // on a phone with the simulated provider
+  std::function<void(Harness&, SimulatedAds&)> path;
+};
+
+const PathCase kPaths[] = {
+    {"FirstGameEscTwiceInTheLeadIn", false,
+     [](Harness& h, SimulatedAds&) {
+       h.run(kMenuBuilt);
+       press_play(h.g());
+       h.run(10);
+       h.key(key::escape);
+       h.key(key::escape);
+       ASSERT_EQ(h.s().play, 1) << "too early to leave the first game";
+       ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::spawner)); }, 200), 0);
+       h.run(60);
+       ASSERT_NO_FATAL_FAILURE(resume(h));
+       h.run(200);
+       ASSERT_NO_FATAL_FAILURE(leave_game(h));
+       h.run(300);
+     }},
+    {"LaterGameLeftInItsLeadInThenPlayAgain", false,
+     [](Harness& h, SimulatedAds&) {
+       start_game(h);
+       ASSERT_NO_FATAL_FAILURE(lose_and_return(h));
+       ASSERT_NO_FATAL_FAILURE(leave_in_the_lead_in(h));
+       h.run(300);  // long past the end of the lead-in that was left
+       EXPECT_DOUBLE_EQ(game_tracks_heard_sum(h.audio), 0) << "a game track plays in the menu";
+       EXPECT_DOUBLE_EQ(h.audio.heard_gain(h.s().menumusic), 1) << "the menu track is not back";
+       ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
+       h.run(600);
+       ASSERT_NO_FATAL_FAILURE(leave_game(h));
+       h.run(300);
+     }},
+    {"LeaveAfterFrame180ThenPlayAgain", false,
+     [](Harness& h, SimulatedAds&) {
+       start_game(h);
+       h.run(200);
+       ASSERT_NO_FATAL_FAILURE(leave_game(h));
+       h.run(100);
+       ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
+       h.run(300);
+       ASSERT_NO_FATAL_FAILURE(leave_game(h));
+       h.run(300);
+     }},
+    // PLAY as soon as the menu is back: the lost game's track is still
+    // fading out when the next one starts.
+    {"GameOverContinueThenPlayAgainAtOnce", false,
+     [](Harness& h, SimulatedAds&) {
+       start_game(h);
+       ASSERT_NO_FATAL_FAILURE(lose_and_return(h));
+       ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
+       h.run(300);
+     }},
+    {"RewardWatchedThenPlayAgain", true,
+     [](Harness& h, SimulatedAds& ads) {
+       start_game(h);
+       ASSERT_NO_FATAL_FAILURE(lose_and_return(h));
+       ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
+       h.w().destroy_all(id(Kind::enemy));
+       h.s().lives = 0;
+       setgameover(h.g());
+       ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::button_reward_tween)); }, 2000), 0) << "no offer";
+       const Instance* offer = h.w().first(id(Kind::button_reward_tween));
+       h.tap(offer->x, offer->y);
+       ASSERT_EQ(ads.shown(), SimulatedAds::Shown::video);
+       h.run(60);
+       ads.watch();
+       ASSERT_NO_FATAL_FAILURE(menu_ready(h));
+       ads.close();
+       h.run(30);
+       ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
+       h.run(300);
+     }},
+    {"PauseAndResume", false,
+     [](Harness& h, SimulatedAds&) {
+       start_game(h);
+       h.run(100);
+       ASSERT_NO_FATAL_FAILURE(pause_button(h));
+       ASSERT_EQ(h.s().pause, 1);
+       h.run(60);
+       ASSERT_NO_FATAL_FAILURE(resume(h));
+       h.run(200);
+     }},
+    {"TempoStepsThenPlayAgain", false,
+     [](Harness& h, SimulatedAds&) {
+       start_game(h);
+       ASSERT_TRUE(clear_waves_to(h, 8));  // two steps: 95, then 100
+       ASSERT_NO_FATAL_FAILURE(leave_game(h));
+       h.run(100);
+       ASSERT_NO_FATAL_FAILURE(play_from_menu(h));
+       ASSERT_TRUE(clear_waves_to(h, 4));
+       h.run(100);
+     }},
+};
+
+class OneGameTrack : public testing::TestWithParam<PathCase> {};
+
+TEST_P(OneGameTrack, AtMostOnePlaysOnEveryFrame) {
+  const PathCase& c = GetParam();
+  SimulatedAds::Options quick;
+  quick.load_frames = 30;
+  SimulatedAds ads(quick);
+  Harness h(c.ads ? Platform::android : Platform::desktop, false, c.ads ? &ads : nullptr);
+  h.g().start(false);
+  int frame = 0, first_two = -1, first_two_heard = -1, heard_frames = 0;
+  std::size_t most = 0;
+  h.after_tick = [&] {
+    ++frame;
+    const auto playing = game_tracks_playing(h.audio);
+    int heard = 0;
+    for (const auto* p : playing) heard += h.audio.heard_gain(p->id) > 0;
+    most = std::max(most, playing.size());
+    if (playing.size() > 1 && first_two < 0) first_two = frame;
+    if (heard > 1 && first_two_heard < 0) first_two_heard = frame;
+    heard_frames += heard == 1;
+  };
+  c.path(h, ads);
+  h.after_tick = nullptr;
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(first_two_heard, -1) << "two game tracks heard at once from frame " << first_two_heard;
+  EXPECT_EQ(most, 1u) << "game-track playbacks at once (first two on frame " << first_two << ")";
+  EXPECT_GT(heard_frames, 100) << "the path hardly heard a game track";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OneGameTrack, testing::ValuesIn(kPaths),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 // ---- the music off -------------------------------------------------------------------
 

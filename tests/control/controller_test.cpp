@@ -37,6 +37,11 @@ class ControllerTest : public ::testing::Test {
     press_play(h.g());
     h.run(frames);
   }
+  int made_count(Kind k) {
+    int n = 0;
+    for (const Made& m : made_log()) n += m.kind == k;
+    return n;
+  }
   int made_on(std::uint64_t frame, Kind k) {
     int n = 0;
     for (const Made& m : made_log())
@@ -466,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ControllerKey,
 
 // ---- a game after a game over ---------------------------------------------------------
 
-TEST_F(ControllerTest, LeaveAllowedFromTheLastGameLeavesTheLeadInAndTimer4StillFires) {
+TEST_F(ControllerTest, LeaveAllowedFromTheLastGameLeavesTheLeadInWhoseTimer4ThenStartsNothing) {
   to_menu();
   play_for(180);
   ASSERT_EQ(s().bckspc_allow, 1);
@@ -481,6 +486,7 @@ TEST_F(ControllerTest, LeaveAllowedFromTheLastGameLeavesTheLeadInAndTimer4StillF
   h.run(45);
   EXPECT_EQ(s().gameover, 0);
   EXPECT_EQ(s().bckspc_allow, 1);
+  h.run(300);  // the lost game's music has faded back to the menu track
 
   // Second game: Esc twice in the lead-in leaves at once.
   h.w().create_kind(id(Kind::button_buy), 0, 0, 0);
@@ -495,17 +501,21 @@ TEST_F(ControllerTest, LeaveAllowedFromTheLastGameLeavesTheLeadInAndTimer4StillF
 
   const int sirens = h.audio.plays_of(snd_siren);
   const int tracks = h.audio.plays_of(bgm_game90);
+  const int pause_buttons = made_count(Kind::button_pause_small);
   h.run(80);  // frame 89 since the start button
+  const double menu_target = h.audio.find(s().menumusic)->gain.target;
+  h.tick();  // frame 90: the left game's timer 4, in the menu
+  EXPECT_EQ(ctl().timer(4), 0) << "it has fired";
+  // It finds no game to start.
   EXPECT_EQ(h.audio.plays_of(snd_siren), sirens);
+  EXPECT_EQ(h.audio.plays_of(bgm_game90), tracks);
+  EXPECT_EQ(h.audio.find(s().menumusic)->gain.target, menu_target) << "the menu track stays up";
+  EXPECT_EQ(made_count(Kind::button_pause_small), pause_buttons) << "no pause button is made";
   EXPECT_EQ(s().gamescore, 120);
-  h.tick();  // frame 90: timer 4 in the menu
-  EXPECT_EQ(h.audio.plays_of(snd_siren), sirens + 1);
-  EXPECT_EQ(h.audio.plays_of(bgm_game90), tracks + 1);
-  EXPECT_EQ(s().gamescore, 0);
-  EXPECT_EQ(s().lives, 3);
-  EXPECT_EQ(h.count(Kind::button_buy), 0) << "the store closes";
-  EXPECT_EQ(h.count(Kind::spawner), 0);
-  EXPECT_EQ(h.count(Kind::button_shoot_1), 0);
+  EXPECT_EQ(s().lives, -2);
+  EXPECT_EQ(h.count(Kind::button_buy), 1) << "the store stays";
+  for (Kind k : {Kind::spawner, Kind::button_shoot_1}) EXPECT_EQ(h.count(k), 0) << kind_name(id(k));
+  EXPECT_EQ(ctl().timer(6), 0);
   EXPECT_EQ(s().play, 0);
 }
 

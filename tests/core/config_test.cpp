@@ -2,9 +2,13 @@
 // file or a key is missing, and the check of web addresses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "control/registry.hpp"
@@ -49,6 +53,75 @@ TEST(Config, AMissingFileYieldsTheDefaultsAndSaysWhy) {
   problem.clear();
   load_config("", &problem);
   EXPECT_TRUE(problem.empty());
+}
+
+// A config.ini that is no config.ini is said so in one line naming it, its
+// bytes shown printable, and the defaults are used.
+TEST(Config, ABadFileYieldsTheDefaultsAndIsNamed) {
+  const fs::path dir = fs::temp_directory_path() / ("chromalane-config-bad-" + std::to_string(getpid()));
+  const fs::path file = dir / kConfigFile;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  };
+  const std::string garbage = std::string("\x1b[2J\x07\x00\xff\xfe[ads]\x9b", 14) + "provider=simulated\n";
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directories(file / "inside"); }, "is not a regular file"},
+      {"garbage", [&] { std::ofstream(file, std::ios::binary) << garbage; },
+       "is damaged (line 1 is not text: \\x1B[2J\\x07\\x00\\xFF\\xFE[ads]\\x9Bprovider=simulated)"},
+      {"empty", [&] { std::ofstream(file, std::ios::binary); }, "is empty"},
+      {"comments alone", [&] { std::ofstream(file) << "; nothing\n[ads]\n\n"; }, "holds no settings"},
+      {"a stray line", [&] { std::ofstream(file) << "[ads]\nprovider=simulated\nprovider simulated\n"; },
+       "is damaged (line 3 is not a setting: provider simulated)"},
+      {"a C1 control", [&] { std::ofstream(file) << "[store]\npage=https://x.example/\xc2\x9b" "6n\n"; },
+       "line 2 is not text: page=https://x.example/\\xC2\\x9B6n"},
+      {"a carriage return inside a line", [&] { std::ofstream(file) << "[store]\r\npage = https://x.example\rrdi\n"; },
+       "line 2 is not text: page = https://x.example\\x0Drdi)"},
+      {"a long stray line", [&] { std::ofstream(file) << "[ads]\n" << std::string(5000, 'z') << "\n"; },
+       "is damaged (line 2 is not a setting: " + std::string(80, 'z') + "...)"},
+      {"too large", [&] { std::ofstream(file) << "[ads]\n; " << std::string(kMaxConfigBytes, 'x') << "\n"; },
+       "is larger than a config.ini can be"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make();
+    std::string problem;
+    const Config got = load_config(dir.string(), &problem);
+    EXPECT_EQ(got.ads_provider, "none");
+    EXPECT_TRUE(got.store_page.empty());
+    EXPECT_EQ(problem.rfind(file.string() + " ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the defaults are used"), std::string::npos) << problem;
+    for (char ch : problem) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+  }
+  // A file that holds settings as it should, tabs, a Windows line end, a
+  // byte-order mark and text in any language included, is said nothing of.
+  std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF; caf\xc3\xa9\r\n[ads]\r\n\tprovider =\tsimulated\r\n";
+  std::string problem;
+  EXPECT_EQ(load_config(dir.string(), &problem).ads_provider, "simulated");
+  EXPECT_EQ(problem, "");
+  fs::remove_all(dir);
+}
+
+// The game says it once, whatever reads the file besides.
+TEST(Config, TheGameSaysOnceThatItsFileIsBad) {
+  const fs::path dir = fs::temp_directory_path() / ("chromalane-config-once-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / kConfigFile);
+  NullAudio audio;
+  MemoryStorage storage;
+  HeadlessSystem system;
+  ::testing::internal::CaptureStderr();
+  Game g(register_kinds, audio, storage, system, dir.string());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find((dir / kConfigFile).string() + " is not a regular file"), std::string::npos) << err;
+  EXPECT_EQ(g.config.ads_provider, "none");
+  fs::remove_all(dir);
 }
 
 TEST(Config, TheGameReadsItFromTheFolderItIsGiven) {

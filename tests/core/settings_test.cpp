@@ -72,6 +72,21 @@ TEST(SaveSettings, HighScoreOnlyWhenBeaten) {
   }
 }
 
+// The tally stores a new best before the menu shows it. A later save with a
+// score between the best shown and the best in the file does not bring the
+// file's best down, and the line shows the file's best from then on.
+TEST(SaveSettings, TheFilesBestNeverFalls) {
+  ProbedGame h;
+  h.set_file("highscore", "3000");
+  h.start();
+  h.s().highscore = 1000;  // the best the menu shows, behind the file's
+  h.s().gamescore = 2000;
+  save_settings(h.g());
+  ASSERT_NE(h.file_value("highscore"), nullptr);
+  EXPECT_EQ(*h.file_value("highscore"), "3000");
+  EXPECT_EQ(h.s().highscore, 3000);
+}
+
 TEST(SaveSettings, ValuesComeBackAfterARestartExceptTheChosenSkin) {
   ProbedGame first;
   first.set_file("language", "2");
@@ -113,6 +128,29 @@ TEST(SaveSettings, AFailedStoreIsNotReportedAndTheGameGoesOn) {
   EXPECT_EQ(h.s().highscore, 90);
   h.run(5);
   EXPECT_EQ(h.s().gamescore, 90);
+}
+
+// Glintras are a count: what the file holds is taken down to a whole number
+// and never below 0, and the next save writes it back so.
+TEST(LoadSettings, GlintrasAreAWholeNumberNeverBelowZero) {
+  struct Case {
+    const char* in_file;
+    double read;
+  };
+  const Case cases[] = {
+      {"7", 7},   {"3.5", 3},   {"0.99", 0}, {"-5", 0},    {"-0.5", 0},
+      {"1e3", 1000}, {"12.999", 12}, {"abc", 0}, {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("glintras=") + c.in_file);
+    ProbedGame h;
+    h.set_file("glintras", c.in_file);
+    h.start();
+    EXPECT_EQ(h.s().glintras, c.read);
+    save_settings(h.g());
+    ASSERT_NE(h.file_value("glintras"), nullptr);
+    EXPECT_EQ(*h.file_value("glintras"), format_real(c.read));
+  }
 }
 
 TEST(SaveSetting, WritesOneKeyAtOnce) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real game in a real window: it opens at 540 x 960 on the studio splash,
 # which hands over to the menu room, which fades in from black, and Esc in the menu fades out and quits cleanly.
-# Without its assets it says which file is missing and ends with status 1. On
-# a smaller screen the window is smaller, so that all of it shows.
+# Without its assets it says which file is missing and ends with status 1,
+# and TERM while its message box shows ends both. On a smaller screen the
+# window is smaller, so that all of it shows.
 set -euo pipefail
 game=$1
 . "$(dirname "$0")/../support/e2e.sh"
@@ -42,6 +43,21 @@ e2e_wait_end "end after its message box"
 [ "$E2E_STATUS" -eq 1 ] || { cat "$E2E_TMP/bare.log" >&2; e2e_fail "missing assets: exit status $E2E_STATUS, not 1"; }
 grep -qF "$E2E_TMP/bare/assets/sprites/spr_cursor.png" "$E2E_TMP/bare.log" ||
   { cat "$E2E_TMP/bare.log" >&2; e2e_fail "the missing file is not named"; }
+# TERM sent to the game alone (as a session's end or `kill` sends it) while
+# the box shows ends the game and takes the box with it.
+e2e_start_game "$E2E_TMP/bare/chromalane" "$E2E_TMP/bare-term.log"
+group=$E2E_GAME
+box=$(e2e_find_other_window)
+[ -n "$box" ] || e2e_fail "no message box for the missing assets"
+kill -TERM "$E2E_GAME"
+e2e_wait_end "end on TERM while its message box showed"
+[ "$E2E_STATUS" -eq 143 ] || { cat "$E2E_TMP/bare-term.log" >&2; e2e_fail "TERM: exit status $E2E_STATUS, not 143"; }
+for _ in $(seq 50); do
+  e2e_group_alive "$group" || break
+  sleep 0.1
+done
+! e2e_group_alive "$group" || e2e_fail "the message box outlived the game: $(ps -o pid=,args= -g "$group" | tr '\n' ' ')"
+[ -z "$(e2e_shown_windows)" ] || e2e_fail "a window is left on the screen after TERM"
 
 # On a laptop's 1366 x 768 screen the window is smaller: the room's shape, as
 # tall as the screen allows with room left for a title bar, centred.

@@ -342,6 +342,67 @@ TEST(RewardedVideo, ClosedEarlyPaysNothingAndTheTallyIsLeftAsUsual) {
   EXPECT_EQ(a.s().glintras, before);
 }
 
+// The offer taken and nothing paid (the video closed early, or none to show):
+// the tally stays to be continued from, and Esc and Back pause nothing there,
+// as the loss of focus does not. A pause would freeze the tally, and the
+// screen would show only the background.
+struct UnpaidCase {
+  const char* label;
+  bool video_available;
+  int key;
+};
+
+class UnpaidOffer : public ::testing::TestWithParam<UnpaidCase> {};
+
+bool tally_drawn(AdGame& a) {
+  for (const DrawCommand& c : a.h.g().draw.commands())
+    if (c.kind == DrawKind::text && c.text == "GAME SCORE") return true;
+  return false;
+}
+
+TEST_P(UnpaidOffer, TheKeysLeaveTheTallyRunningAndDrawn) {
+  const UnpaidCase& c = GetParam();
+  SimulatedAds::Options o = quick();
+  o.video_available = c.video_available;
+  AdGame a(Platform::android, o);
+  take_offer(a);
+  if (c.video_available) {
+    ASSERT_EQ(a.ads.shown(), SimulatedAds::Shown::video);
+    a.h.run(100);
+    a.ads.close();
+  }
+  a.h.run(30);
+  ASSERT_NE(a.tally(), nullptr);
+  ASSERT_EQ(a.s().play, 1);
+  ASSERT_EQ(a.s().gameover, 0);
+  ASSERT_EQ(a.s().reward_ad, 1);
+  ASSERT_TRUE(tally_drawn(a));
+  const double before = a.s().glintras;
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    a.h.key(c.key);
+    for (int f = 0; f < 10; ++f) {
+      EXPECT_EQ(a.s().pause, 0) << "frame " << f;
+      ASSERT_NE(a.tally(), nullptr) << "frame " << f;
+      EXPECT_FALSE(a.tally()->frozen()) << "frame " << f;
+      EXPECT_TRUE(tally_drawn(a)) << "frame " << f;
+      a.step();
+    }
+  }
+  EXPECT_EQ(a.s().play, 1) << "the keys do not leave the tally either";
+  a.continue_from_tally();
+  a.menu_ready();
+  EXPECT_EQ(a.s().reward_ad, 0);
+  EXPECT_EQ(a.s().glintras, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnpaidOffer,
+                         ::testing::Values(UnpaidCase{"ClosedEarlyEsc", true, key::escape},
+                                           UnpaidCase{"ClosedEarlyBack", true, key::back},
+                                           UnpaidCase{"NoneReadyEsc", false, key::escape},
+                                           UnpaidCase{"NoneReadyBack", false, key::back}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
 TEST(RewardedVideo, APadsBClosesItLikeTheCloseControl) {
   AdGame a(Platform::android, quick());
   take_offer(a);

@@ -518,15 +518,80 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"GameOverCleared", Platform::android, 1, 1, true, 0, false, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- what reaches the file ----------------------------------------------------------
+
+struct KeptCase {
+  double score, best;
+  std::vector<int> glintras_stored_on;  // counting frames on which the file gains a glintra
+  const char* best_in_file;             // after the count; null: not written
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.score << " points, best " << c.best; }
+
+class TallyKeeps : public ::testing::TestWithParam<KeptCase> {};
+
+// A kill or a power cut on the tally loses nothing it has paid: each glintra
+// is in the file from the frame it is paid, the last score and a new best
+// from the frame the count reaches the score. The best in memory, which the
+// menu shows, still changes only at the save of the continue.
+TEST_P(TallyKeeps, GlintrasAsTheyArePaidAndTheScoreWhenTheCountEnds) {
+  const KeptCase& c = GetParam();
+  Lost g;
+  g.lose_with(c.score, [&](GameState& s) {
+    s.glintras = 7;
+    s.highscore = c.best;
+  });
+  auto file = [&](const char* key) -> std::string {
+    const auto f = g.h.storage.files.find("settings.ini");
+    if (f == g.h.storage.files.end() || !f->second.count("mydata")) return "";
+    const auto& keys = f->second.at("mydata");
+    const auto k = keys.find(std::string("global.") + key);
+    return k == keys.end() ? "" : k->second;
+  };
+  g.h.run(int(kCnt) - 1);
+  std::vector<int> stored_on;
+  int counting = 0;
+  double in_file = 7;
+  while (g.tally()->transfer != 3) {
+    g.h.tick();
+    ++counting;
+    if (file("glintras") != "" && std::stod(file("glintras")) != in_file) {
+      in_file = std::stod(file("glintras"));
+      stored_on.push_back(counting);
+      EXPECT_EQ(in_file, g.h.s().glintras) << "the file has what was paid";
+    }
+    if (g.tally()->transfer != 3) {
+      EXPECT_EQ(file("gamescore"), "") << "not before the count reaches it";
+    }
+  }
+  EXPECT_EQ(stored_on, c.glintras_stored_on);
+  EXPECT_EQ(file("gamescore"), format_real(c.score));
+  EXPECT_EQ(file("highscore"), c.best_in_file ? c.best_in_file : "");
+  EXPECT_EQ(file("colourblind"), "") << "none of the other settings";
+  EXPECT_EQ(g.h.s().highscore, c.best) << "the menu's best waits for the save";
+
+  g.run_to_prompt();
+  g.h.key(key::space);
+  EXPECT_EQ(g.h.s().highscore, std::max(c.score, c.best)) << "the continue's save";
+  EXPECT_EQ(file("highscore"), c.best_in_file ? c.best_in_file : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, TallyKeeps,
+                         ::testing::Values(KeptCase{2500, 1000, {100, 200}, "2500"},
+                                           KeptCase{1000, 1000, {100}, nullptr},
+                                           KeptCase{800, 1000, {}, nullptr},
+                                           KeptCase{0, 0, {}, nullptr}),
+                         [](const auto& info) { return std::to_string(int(info.param.score)); });
+
 // ---- continuing --------------------------------------------------------------------
 
 TEST(TallyContinue, ReleasesBeforeThePromptAreIgnored) {
   Lost g;
   g.lose_with(1000);
-  const int stores = g.h.storage.stores;
   const std::size_t calls = g.h.audio.calls.size();
+  // The tally stores what it pays by itself; the releases add no save.
   auto ignored = [&](const char* when) {
     SCOPED_TRACE(when);
+    const int stores = g.h.storage.stores;
     g.h.tap(kLowX, kLowY);
     g.h.tap(kHighX, kHighY);
     ASSERT_NE(g.tally(), nullptr);
@@ -542,6 +607,7 @@ TEST(TallyContinue, ReleasesBeforeThePromptAreIgnored) {
   ignored("after the count");
   // A release on the frame before the prompt is still ignored ...
   g.h.run(int(end + 132 - g.frame()));
+  const int stores = g.h.storage.stores;
   g.h.in().press(0, kLowX, kLowY);
   g.h.tick();
   g.h.in().release(0, kLowX, kLowY);

@@ -2,10 +2,14 @@
 // scripts, input edges and the null audio backend's recorded state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,9 @@
 #include "runner/script.hpp"
 #include "platform/runtime/input.hpp"
 #include "platform/files/file_storage.hpp"
+#include "platform/files/folder_lock.hpp"
+#include "platform/printable.hpp"
+#include "platform/whole_file.hpp"
 
 namespace cl {
 namespace {
@@ -66,6 +73,13 @@ class FileStorageTest : public ::testing::Test {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+  }
+  // The names a store of this process tries first for its temporary file,
+  // and the one stores used to write.
+  static std::vector<fs::path> first_temporary_names(const fs::path& target) {
+    std::vector<fs::path> names{target.string() + ".tmp"};
+    for (const fs::path& p : next_temporary_paths(target, 4)) names.push_back(p);
+    return names;
   }
   fs::path dir;
 };
@@ -141,6 +155,10 @@ TEST_F(FileStorageTest, AFileThatCannotBeReadIsNeverWrittenOver) {
          fs::permissions(p, fs::perms::none);
        }, true},
       {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, false},
+      {"larger than a settings file can be", [](const fs::path& p) {
+         std::ofstream(p) << "[mydata]\nglobal.glintras=40\n";
+         fs::resize_file(p, (1 << 20) + 1);  // a megabyte and a byte
+       }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +166,10 @@ TEST_F(FileStorageTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     const fs::path file = dir / "s.ini";
     fs::remove_all(file);
     c.spoil(file);
+    const bool regular = fs::is_regular_file(file);
+    fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+    const std::string before = regular ? slurp(file) : "";
+    if (c.needs_non_root) fs::permissions(file, fs::perms::none);
     FileStorage st(dir.string());
     ::testing::internal::CaptureStderr();
     st.open("s.ini");
@@ -164,9 +186,85 @@ TEST_F(FileStorageTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     if (fs::is_directory(file)) {
       EXPECT_TRUE(fs::exists(file / "inside"));
     } else {
-      EXPECT_EQ(slurp(file), "[mydata]\nglobal.glintras=40\n");
+      EXPECT_TRUE(slurp(file) == before) << "the file is as it was";
+      EXPECT_TRUE(before.starts_with("[mydata]\nglobal.glintras=40\n"));
     }
-    EXPECT_FALSE(fs::exists(dir / "s.ini.tmp"));
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_TRUE(e.path() == file) << "left beside it: " << e.path();
+  }
+}
+
+// A store keeps what the file had besides the values it changes: the file's
+// permissions, its comment lines where they stood, blank lines, keys and
+// sections the game does not know, and the line endings.
+TEST_F(FileStorageTest, AStoreKeepsTheFilesModeCommentsAndLayout) {
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"private, with comments", fs::perms::owner_read | fs::perms::owner_write,
+       "; my saves\n[mydata]\n# keep this\nglobal.glintras=40\n\nglobal.odd = \"x\"\n[other]\nz=1\n",
+       "; my saves\n[mydata]\n# keep this\nglobal.glintras=41\n\nglobal.odd = \"x\"\nglobal.vibrate=0\n[other]\nz=1\n"},
+      {"group-readable, spaced", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+       "[mydata]\nglobal.glintras = 40 \n  ; indented note\n",
+       "[mydata]\nglobal.glintras = 41\nglobal.vibrate=0\n  ; indented note\n"},
+      {"windows line ends", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+       "[mydata]\r\n;c\r\nglobal.glintras=40\r\n",
+       "[mydata]\r\n;c\r\nglobal.glintras=41\r\nglobal.vibrate=0\r\n"},
+      {"no section of ours yet", fs::perms::owner_read | fs::perms::owner_write,
+       "# only a comment",
+       "# only a comment\n[mydata]\nglobal.glintras=41\nglobal.vibrate=0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / "s.ini";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.before;
+    fs::permissions(file, c.mode);
+    FileStorage st(dir.string());
+    st.open("s.ini");
+    st.write("mydata", "global.glintras", 41);
+    st.write("mydata", "global.vibrate", 0);
+    ASSERT_TRUE(st.close());
+    std::ifstream f(file, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_EQ(text.str(), c.after);
+    EXPECT_EQ(fs::status(file).permissions(), c.mode);
+  }
+}
+
+// Whatever stands at the name a store would write first (a file someone else
+// is writing, a link planted there) is neither truncated nor followed.
+TEST_F(FileStorageTest, AStoreNeverWritesIntoAFileOrLinkAtItsTemporaryName) {
+  std::ofstream(dir / "victim") << "not yours";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a link", [&](const fs::path& at) { fs::create_symlink(dir / "victim", at); }},
+      {"a file being written", [](const fs::path& at) { std::ofstream(at) << "half of another store"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir / "s.ini", std::ios::trunc) << "[mydata]\nk=1\n";
+    FileStorage st(dir.string());
+    st.open("s.ini");  // the first open clears what crashes left
+    const std::vector<fs::path> planted = first_temporary_names(dir / "s.ini");
+    for (const fs::path& p : planted) c.plant(p);
+    st.write("mydata", "k", 2);
+    ASSERT_TRUE(st.close());
+    EXPECT_EQ(slurp(dir / "s.ini"), "[mydata]\nk=2\n");
+    EXPECT_EQ(slurp(dir / "victim"), "not yours");
+    for (const fs::path& p : planted) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
+      if (!fs::is_symlink(p)) {
+        EXPECT_EQ(slurp(p), "half of another store");
+      }
+      fs::remove(p);
+    }
   }
 }
 
@@ -180,6 +278,15 @@ TEST_F(FileStorageTest, AByteOrderMarkIsSkippedAndNotWritten) {
   st.write("mydata", "global.vibrate", 0);
   ASSERT_TRUE(st.close());
   EXPECT_EQ(slurp(dir / "s.ini"), "[mydata]\nglobal.glintras=40\nglobal.vibrate=0\n");
+
+  // A second mark is part of the first line, and stays behind one mark.
+  const std::string twice = "\xEF\xBB\xBF\xEF\xBB\xBF[mydata]\nk=1\n[mydata]\nj=2\n";
+  std::ofstream(dir / "s.ini", std::ios::binary | std::ios::trunc) << twice;
+  st.open("s.ini");
+  st.write("mydata", "j", 3);
+  ASSERT_TRUE(st.close());
+  EXPECT_EQ(slurp(dir / "s.ini"), "\xEF\xBB\xBF\xEF\xBB\xBF[mydata]\nk=1\n[mydata]\nj=3\n");
+  EXPECT_EQ(parse_ini(slurp(dir / "s.ini")), parse_ini(twice + "j=3\n"));
 }
 
 // A settings file that is a symbolic link (kept in a synced folder, say) is
@@ -198,15 +305,46 @@ TEST_F(FileStorageTest, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_FALSE(fs::exists(dir / "elsewhere" / "real.ini.tmp"));
 }
 
-// A temporary file left by a store that a crash cut short goes at the next
-// start, even when the run never saves.
+// The temporary files left by stores that a crash cut short go at the next
+// start, even when the run never saves; whatever else lies beside the file
+// stays.
 TEST_F(FileStorageTest, AStaleTemporaryFileIsRemovedOnTheFirstOpen) {
-  std::ofstream(dir / "s.ini.tmp") << "half-written";
+  const char* leftovers[] = {"s.ini.tmp", "s.ini.4242-0.tmp", "s.ini.1-17.tmp"};
+  const char* others[] = {"s.ini.bak", "s.ini.tmp.keep", "s.ini.x-1.tmp", "s.ini.12.tmp", "s.ini.-.tmp",
+                          "t.ini.1-0.tmp", "s.ini..tmp"};
+  for (const char* n : leftovers) std::ofstream(dir / n) << "half-written";
+  for (const char* n : others) std::ofstream(dir / n) << "someone's";
   std::ofstream(dir / "s.ini") << "[mydata]\nk=1\n";
   FileStorage st(dir.string());
   st.open("s.ini");
-  EXPECT_FALSE(fs::exists(dir / "s.ini.tmp"));
+  for (const char* n : leftovers) EXPECT_FALSE(fs::exists(dir / n)) << n;
+  for (const char* n : others) EXPECT_TRUE(fs::exists(dir / n)) << n;
   EXPECT_EQ(st.read("mydata", "k", 0), 1);
+}
+
+// One holder per settings folder until it lets go; other folders are free.
+// (Between processes the runner's test starts two copies at once.)
+TEST_F(FileStorageTest, AFolderLockHasOneHolderUntilItLetsGo) {
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  std::string why;
+  auto first = std::make_unique<FolderLock>();
+  ASSERT_TRUE(first->take((dir / "a").string(), why)) << why;
+  FolderLock second, elsewhere;
+  EXPECT_FALSE(second.take((dir / "a").string(), why));
+  EXPECT_NE(why.find("Another copy"), std::string::npos) << why;
+  EXPECT_NE(why.find((dir / "a").string()), std::string::npos) << why;
+  EXPECT_TRUE(elsewhere.take((dir / "b").string(), why)) << why;
+  first.reset();
+  EXPECT_TRUE(second.take((dir / "a").string(), why)) << "free once the first let go: " << why;
+
+  // A link planted at the lock's name is not followed: nothing is made
+  // where it points.
+  fs::create_directories(dir / "c");
+  fs::create_symlink(dir / "made_through_the_link", dir / "c" / FolderLock::kFileName);
+  FolderLock planted;
+  planted.take((dir / "c").string(), why);
+  EXPECT_FALSE(fs::exists(dir / "made_through_the_link"));
 }
 
 TEST(Script, ParsesEveryEventAndExpandsTapsAndKeys) {
@@ -404,6 +542,109 @@ TEST(Colours, HueWheelOfTwoHundredFiftySixSteps) {
   EXPECT_EQ(colour_hsv(42.5, 255, 255), rgb(255, 255, 0));
   EXPECT_EQ(colour_hsv(100, 0, 255), c_white);
   EXPECT_EQ(colour_hsv(100, 255, 0), c_black);
+}
+
+}  // namespace
+}  // namespace cl
+
+// ---- files written whole or not at all ------------------------------------------
+
+namespace cl {
+namespace {
+
+std::string whole_text(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(WholeFile, TheTargetChangesOnlyWhenTheWholeFileIsWritten) {
+  const fs::path dir = fs::temp_directory_path() / ("cl_whole_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path target = dir / "picture.png";
+  std::ofstream(target) << "older";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  auto write = [&](const fs::path& p, std::vector<std::string> pieces, bool give_up) {
+    std::string why;
+    const bool ok = write_whole_file(
+        p.string(),
+        [&](const FileSink& sink) {
+          for (const std::string& piece : pieces)
+            if (!sink(piece.data(), piece.size())) return false;
+          return !give_up;
+        },
+        why);
+    return ok ? std::string() : why.empty() ? std::string("(no reason)") : why;
+  };
+  // A writer that gives up after some of the bytes: the older file stays.
+  EXPECT_NE(write(target, {"new", "er"}, true), "");
+  EXPECT_EQ(whole_text(target), "older");
+  // Written whole: the new bytes, with the older file's permissions.
+  EXPECT_EQ(write(target, {"new", "er"}, false), "");
+  EXPECT_EQ(whole_text(target), "newer");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // Through a link: the link stays and the file it names changes.
+  fs::create_symlink("picture.png", dir / "link.png");
+  EXPECT_EQ(write(dir / "link.png", {"newest"}, false), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_EQ(whole_text(target), "newest");
+  // A new file, and one in a folder that is not there.
+  EXPECT_EQ(write(dir / "fresh.png", {"fresh"}, false), "");
+  EXPECT_EQ(whole_text(dir / "fresh.png"), "fresh");
+  EXPECT_NE(write(dir / "missing" / "x.png", {"x"}, false), "");
+  // Nothing else is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fresh.png", "link.png", "picture.png"}));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cl
+
+namespace cl {
+namespace {
+
+TEST(WholeFile, AFileThatMayNotBeWrittenStaysAsItIs) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  const fs::path dir = fs::temp_directory_path() / ("cl_whole_ro_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "kept.png") << "kept";
+  fs::permissions(dir / "kept.png", fs::perms::owner_read);
+  std::string why;
+  EXPECT_FALSE(write_whole_file((dir / "kept.png").string(), [](const FileSink& sink) { return sink("new", 3); }, why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(whole_text(dir / "kept.png"), "kept");
+  fs::remove_all(dir);
+}
+
+TEST(Printable, TextStaysAndEveryControlOrBrokenByteIsEscaped) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain text = 1", "plain text = 1"},
+      {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae \xc2\xa0", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae \xc2\xa0"},
+      {"C:\\Users\\x", "C:\\Users\\x"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\t\r\n\x1b[2J\x07", "\\x09\\x0D\\x0A\\x1B[2J\\x07"},
+      {"\x7f", "\\x7F"},
+      {"\xc2\x9b" "6n", "\\xC2\\x9B6n"},              // a C1 control (CSI)
+      {"\xff\xfe", "\\xFF\\xFE"},                        // never in UTF-8
+      {"\xc0\xaf", "\\xC0\\xAF"},                        // an overlong '/'
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},               // a surrogate
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},      // past U+10FFFF
+      {"\xe6\x97", "\\xE6\\x97"},                        // cut short
+      {"\xe6\x97" "a", "\\xE6\\x97a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printable(c.in), c.out) << c.in;
+    EXPECT_EQ(printable(printable(c.in)), c.out) << "escaping twice changes nothing more";
+  }
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // the recordings are checked with numbers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_sim.hpp"
@@ -288,6 +293,45 @@ TEST_F(Recording, AStepAfterMusicStopInTheLeadInKeepsTheGameTrackSilent) {
   const auto mix = load_wav(wav);
   const double before = rms(mix, step.frame - 60, step.frame), after = rms(mix, step.frame, step.frame + 60);
   EXPECT_LT(after, before * 1.2) << "a second track is heard";
+}
+
+// A long recording is written while the run plays: killed part-way, the
+// file is a whole WAV file of what it had recorded, and memory never holds
+// the whole recording.
+TEST_F(Recording, ARunCutShortLeavesARecordingThatPlaysAsFarAsItGot) {
+  const fs::path wav = dir_ / "long.wav";
+  const int null = ::open("/dev/null", O_WRONLY);
+  const pid_t pid = cl::test::start_sim({"--frames", "200000", "--wav", wav.string()}, null);
+  ASSERT_GT(pid, 0);
+  // Ten seconds of sound on the disk, well before the run's hour of it ends.
+  auto data_bytes = [&]() -> std::uint64_t {
+    std::ifstream f(wav, std::ios::binary);
+    unsigned char h[44] = {};
+    if (!f.read(reinterpret_cast<char*>(h), 44)) return 0;
+    return std::uint64_t(h[40]) | std::uint64_t(h[41]) << 8 | std::uint64_t(h[42]) << 16 | std::uint64_t(h[43]) << 24;
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  while (data_bytes() < 10u * kRate * 4 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended by itself";
+  ASSERT_GE(data_bytes(), 10u * kRate * 4) << "no ten seconds of sound in the file within a minute";
+  const auto size = fs::file_size(wav);
+  EXPECT_EQ(data_bytes(), size - 44) << "the header gives what the file holds";
+  const auto mix = load_wav(wav);
+  EXPECT_GT(rms(mix, 150, 210), 0.03) << "the menu music is in it";
+}
+
+TEST_F(Recording, MoreThanAWavFileHoldsIsRefusedBeforeTheRun) {
+  const fs::path wav = dir_ / "huge.wav";
+  // 4 GB at 44.1 kHz stereo: 1 460 873 frames of the game.
+  const auto r = sim({"--frames", "1460874", "--wav", wav.string()}, 30);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("4 GB"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1460873"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(wav));
 }
 
 }  // namespace

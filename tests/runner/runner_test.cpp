@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,34 @@ TEST_F(Runner, TheRightBotKeepsEveryLifeAndScores) {
   EXPECT_EQ(s["lives"], "5");
   EXPECT_GT(std::stod(s["gamescore"]), 500);
   EXPECT_EQ(s["count.spawner"], "1");
+}
+
+// The seed chooses the blocks: the right bot's game scores alike whatever
+// their colours, but the blocks in play differ from seed to seed, and one
+// seed plays the same game every time.
+TEST_F(Runner, DistinctSeedsPlayDistinctBlocksAndASeedRepeatsItsGame) {
+  auto blocks_of = [&](const std::string& seed) {
+    std::vector<std::string> args{"--frames", "3000", "--input", start, "--bot", "right", "--seed", seed};
+    for (int f = 300; f <= 3000; f += 30) args.insert(args.end(), {"--state", std::to_string(f)});
+    const SimRun r = sim(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string blocks;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("blocks=", 0) == 0) blocks += line.substr(7) + "|";
+    return std::make_pair(blocks, r.out);
+  };
+  const std::vector<std::string> seeds = {"0", "1", "2", "12345", "9223372036854774784"};
+  std::map<std::string, std::string> seen;
+  for (const std::string& seed : seeds) {
+    const auto [blocks, out] = blocks_of(seed);
+    EXPECT_GT(std::count_if(blocks.begin(), blocks.end(), [](char c) { return c == 'r' || c == 'g' || c == 'b'; }),
+              20)
+        << "seed " << seed << ": " << blocks;
+    for (const auto& [other, their] : seen) EXPECT_NE(blocks, their) << "seeds " << other << " and " << seed;
+    seen[seed] = blocks;
+  }
+  EXPECT_EQ(blocks_of("12345").second, blocks_of("12345").second) << "one seed, one game";
 }
 
 TEST_F(Runner, WritesTheFirstFrameOfAWaveWithAWholeBlock) {

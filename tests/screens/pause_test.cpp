@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/legible.hpp"
+#include "gameover/tally.hpp"
+#include "platform/runtime/real.hpp"
 #include "gameplay/shooting.hpp"
 #include "screens/menu_game.hpp"
 #include "screens/png.hpp"
@@ -134,6 +136,73 @@ TEST_F(PauseButton, FadesOutAtTheGameOver) {
   h.tick();
   EXPECT_EQ(h.w().get(b), nullptr);
 }
+
+// ---- the game after a lead-in that was left ------------------------------------------
+
+// After a game over, leaving is still allowed from that game, so Esc twice in
+// the next game's lead-in goes back to the menu: early in the lead-in, or with
+// the second release on the very frame the lead-in ends and the game's
+// objects appear. The game after that starts unpaused when PLAY is tapped.
+struct LeftLeadIn {
+  const char* label;
+  bool on_the_last_frame;
+};
+
+class PauseAfterLeftLeadIn : public ::testing::TestWithParam<LeftLeadIn> {};
+
+TEST_P(PauseAfterLeftLeadIn, TheNextGameStartsUnpaused) {
+  MenuGame h{Platform::android};
+  h.to_menu();
+  h.run(60);
+  ASSERT_NE(h.get<ButtonStart>(), nullptr);
+  h.tap_on(*h.get<ButtonStart>());
+  ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::spawner)); }, 200), 0);
+  h.run(200);
+  h.w().destroy_all(id(Kind::enemy));
+  h.s().lives = 0;
+  setgameover(h.g());
+  ASSERT_GT(h.run_until([&] { return h.get<Tally>() && req(h.get<Tally>()->can_change, 1); }, 3000), 0);
+  h.tap(100, 1200);  // the tally's continue
+  ASSERT_GT(h.run_until([&] { return req(h.s().gameover, 0) && h.get<ButtonStart>(); }, 200), 0);
+  h.run(60);
+  ASSERT_EQ(h.s().bckspc_allow, 1);
+  ASSERT_EQ(h.count(Kind::button_pause_small), 0);
+
+  h.tap_on(*h.get<ButtonStart>());
+  ASSERT_EQ(h.s().play, 1);
+  h.run(10);
+  h.key(key::escape);
+  ASSERT_EQ(h.s().pause, 1);
+  h.in().key_down(key::escape);
+  h.tick();
+  if (GetParam().on_the_last_frame) {
+    while (h.controller()->timer(4) > 1) h.tick();
+  }
+  h.in().key_up(key::escape);
+  h.tick();
+  ASSERT_EQ(h.s().play, 0) << "the lead-in was not left";
+  if (GetParam().on_the_last_frame) {
+    ASSERT_EQ(h.controller()->timer(4), 0) << "the lead-in had not ended";
+  }
+  h.run(200);
+  EXPECT_EQ(h.count(Kind::button_pause_small), 0) << "a pause button stays in the menu";
+
+  ButtonStart* play = h.get<ButtonStart>();
+  ASSERT_NE(play, nullptr);
+  h.tap_on(*play);
+  EXPECT_EQ(h.s().play, 1);
+  EXPECT_EQ(h.s().pause, 0) << "the tap on PLAY also paused the game";
+  ASSERT_GT(h.run_until([&] { return h.w().exists(id(Kind::spawner)); }, 200), 0);
+  h.run(30);
+  EXPECT_EQ(h.s().pause, 0);
+  EXPECT_FALSE(h.w().first(id(Kind::spawner))->frozen());
+  EXPECT_EQ(h.count(Kind::button_pause_small), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PauseAfterLeftLeadIn,
+                         ::testing::Values(LeftLeadIn{"EarlyInTheLeadIn", false},
+                                           LeftLeadIn{"OnTheFrameTheLeadInEnds", true}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 // ---- its place above the red shoot button -----------------------------------------
 

@@ -106,6 +106,31 @@ TEST(Store, FirstOpeningShowsSkinOneSelectedOnTheStorePage) {
   EXPECT_EQ(h.carousel(), (std::vector<double>{1, 2, 3}));
 }
 
+// The buy button's caption in every language the file may name, one outside
+// the table too: there the play button keeps "P L A Y" and the buy button
+// takes the English words.
+TEST(Store, TheBuyButtonHasItsCaptionWhateverTheLanguage) {
+  struct Case {
+    const char* language;
+    const char* play;
+  };
+  for (const Case& c : {Case{"0", "P L A Y"}, Case{"2", "Start"}, Case{"5", "Inizio"}, Case{"6", "P L A Y"},
+                        Case{"-1", "P L A Y"}, Case{"2.5", "P L A Y"}}) {
+    SCOPED_TRACE(std::string("language ") + c.language);
+    StoreGame h;
+    h.set_file("language", c.language);
+    h.to_menu();
+    h.run(60);
+    EXPECT_TRUE(h.shows(c.play));
+    h.open_store();
+    ASSERT_NE(h.buy(), nullptr);
+    EXPECT_TRUE(h.shows("Selected"));
+    h.turn(Kind::button_arrow_right);
+    h.tick();
+    EXPECT_TRUE(h.shows("Buy"));
+  }
+}
+
 TEST(Store, OneTurnEachWay) {
   {
     StoreGame h;

@@ -1,6 +1,10 @@
 // The renderer on an offscreen canvas: each kind of draw command checked by
 // its pixels, asset loading and its errors, PNG output, the text cache.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -515,6 +519,59 @@ TEST_F(RendererTest, SavePngWritesTheFrameDrawn) {
 
   EXPECT_FALSE(canvas().save_png((dir / "no" / "such" / "folder.png").string()));
   EXPECT_FALSE(write_png(nullptr, (dir / "x.png").string()));
+  fs::remove_all(dir);
+}
+
+// A write that cannot be completed leaves whatever was at the path: an older
+// picture when the disk fills up half-way (a file size limit stands in for
+// the full disk), and a device or a folder given as the path, which is
+// refused before anything is written.
+TEST_F(RendererTest, AFailedPngWriteLeavesWhatWasThere) {
+  const fs::path dir = temp_dir("png_kept");
+  list.rect(0, 0, 1080, 1920, rgb(13, 2, 33), 1);
+  list.rect(10, 20, 300, 400, c_red, 1);
+  render();
+  const std::string older(20000, 'p');
+  const fs::path picture = dir / "older.png";
+  std::ofstream(picture, std::ios::binary) << older;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Writing past 16 KB fails as on a full disk (EFBIG, not the signal).
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16384, 16384};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(canvas().save_png(picture.string()) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "the write should have failed";
+  EXPECT_TRUE(read_all(picture) == older) << "the older picture is gone or damaged: " << read_all(picture).size() << " bytes";
+
+  fs::create_symlink("/dev/full", dir / "device.png");
+  fs::create_directories(dir / "folder.png" / "inside");
+  for (const char* name : {"device.png", "folder.png"}) {
+    std::string why;
+    EXPECT_FALSE(canvas().save_png((dir / name).string(), &why)) << name;
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << name << ": " << why;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "device.png"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder.png" / "inside"));
+  // Nothing half-written is left beside them.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"device.png", "folder.png", "older.png"}));
+
+  // Where the write can be done, the older picture is replaced whole.
+  ASSERT_TRUE(canvas().save_png(picture.string()));
+  const std::string bytes = read_all(picture);
+  int w = 0, h = 0, n = 0;
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 1080);
+  stbi_image_free(px);
   fs::remove_all(dir);
 }
 

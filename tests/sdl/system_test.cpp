@@ -20,13 +20,6 @@
 namespace cl::test {
 namespace {
 
-std::string read_all(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -206,6 +199,11 @@ TEST_F(SystemTest, AScreenshotIsTheLastFrameAtFullSize) {
   EXPECT_EQ(p[0], 0);
   stbi_image_free(px);
   EXPECT_FALSE(sys.save_screenshot((root / "missing" / "shot.png").string()));
+  // A device chosen in the save dialog is refused and left where it is.
+  fs::create_symlink("/dev/full", root / "full.png");
+  EXPECT_FALSE(sys.save_screenshot((root / "full.png").string()));
+  EXPECT_TRUE(fs::is_symlink(root / "full.png"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(SystemTest, TheClockCarriesTheWallClockSoSeedsDiffer) {

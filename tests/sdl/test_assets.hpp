@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "assets/catalogue.hpp"
@@ -28,6 +30,13 @@ inline constexpr Rgba kRed{255, 0, 0, 255};
 inline constexpr Rgba kGreen{0, 255, 0, 255};
 inline constexpr Rgba kBlue{0, 0, 255, 255};
 inline constexpr Rgba kWhite{255, 255, 255, 255};
+
+inline std::string read_all(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 inline fs::path temp_dir(const std::string& name) {
   fs::path d = fs::temp_directory_path() / ("cl_sdl_" + std::to_string(getpid()) + "_" + name);

@@ -21,11 +21,12 @@ const double kLevel = kAmp / std::sqrt(2.0);  // RMS of a full-gain test tone
 
 class SdlAudioTest : public ::testing::Test {
  protected:
-  std::unique_ptr<SdlAudio> start(int effect_voices = 64, int rate = kRate) {
+  std::unique_ptr<SdlAudio> start(int effect_voices = 64, int rate = kRate, bool limiter = true) {
     SdlAudioOptions o;
     o.output = SdlAudioOptions::Output::manual;
     o.rate = rate;
     o.effect_voices = effect_voices;
+    o.output_limiter = limiter;
     o.log = log.sink();
     auto a = std::make_unique<SdlAudio>(assets.dir(), o);
     EXPECT_TRUE(a->settle());
@@ -234,6 +235,21 @@ TEST_F(SdlAudioTest, AFullScaleSumDoesNotClip) {
   // harmonics.
   EXPECT_NEAR(mix.tone(0.1, 0.5, 200), peak, 0.03);
   EXPECT_LT(mix.tone(0.1, 0.5, 600), 0.01);
+}
+
+// The limiter off, to hear the mix as it is summed: the same sum goes out
+// at once (no look-ahead), squared off at full scale.
+TEST_F(SdlAudioTest, WithoutTheLimiterTheSumGoesOutAsSummed) {
+  assets.wav(snd_explosion, tone(1.0, 200, 0.9));
+  auto a = start(64, kRate, false);
+  for (int i = 0; i < 4; ++i) a->play(snd_explosion, 0, false);
+  run(*a, 0.6);
+  float peak = 0;
+  for (float v : mix.s) peak = std::max(peak, std::fabs(v));
+  EXPECT_FLOAT_EQ(peak, 1.0f);
+  EXPECT_GT(mix.tone(0.1, 0.5, 600), 0.1) << "a clipped sine carries its third harmonic";
+  // From the first sample: the tone's first steps, four times over.
+  EXPECT_GT(std::fabs(mix.s[2]), 0.01f) << "delayed as by a look-ahead";
 }
 
 TEST_F(SdlAudioTest, MissingFilesPlaySilentlyAndAreReported) {

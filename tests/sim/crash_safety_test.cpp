@@ -1,5 +1,7 @@
 // Killing the runner while it saves: the settings file on disk is always a
-// whole file of the last or the one before, never half of one.
+// whole file of the last or the one before, never half of one. Killed on the
+// tally, it has already stored what the tally paid; two copies started at
+// once on one folder lose nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "support/run_sim.hpp"
 
 #include "platform/storage.hpp"
 
@@ -134,6 +140,117 @@ TEST(CrashSafety, KillsDuringSavesNeverLeaveAHalfFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
   fs::remove_all(dir);
+}
+
+IniData read_ini(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  return parse_ini(text.str());
+}
+
+std::string key_of(const IniData& ini, const std::string& key) {
+  auto s = ini.find("mydata");
+  if (s == ini.end()) return "";
+  auto k = s->second.find("global." + key);
+  return k == s->second.end() ? "" : k->second;
+}
+
+class SettingsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("cl_copies_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // The player's progress: 40 glintras, a best of `best`, a key of another
+  // version of the game and a note of the player's.
+  void write_settings(int best) {
+    std::ofstream(dir / "settings.ini", std::ios::trunc)
+        << "; my progress\n[mydata]\nglobal.glintras=40\nglobal.highscore=" << best
+        << "\nglobal.gamescore=0\nglobal.later_version=3\n";
+  }
+  fs::path dir;
+};
+
+// The bot plays well until frame 4000 and then lets the blocks through: the
+// game is lost a little after, and by frame 5000 the tally has counted and
+// paid, and waits for the continue that never comes.
+TEST_F(SettingsFolder, TheTallysEarningsAreOnDiskWhenTheRunnerIsKilledOrQuitsThere) {
+  std::ofstream(dir / "start.txt") << "40 start\n";
+  struct Case {
+    const char* how;
+    bool kill;
+  };
+  for (const Case c : {Case{"killed", true}, Case{"ended cleanly", false}}) {
+    SCOPED_TRACE(c.how);
+    write_settings(500);
+    // Killed: a run far longer than the test waits, stopped once frame 5000
+    // has been dumped. Ended: the run's last frame is 5000.
+    SimProcess run = start_sim({"--frames", c.kill ? "1000000" : "5000", "--input", (dir / "start.txt").string(),
+                                "--bot", "right", "--bot-stop", "4000", "--settings", dir.string(), "--state",
+                                "5000", "--state", "5001"});
+    ASSERT_GT(run.pid, 0);
+    const std::string dumped = read_until(run, c.kill ? "frame=5001" : "frame=5000");
+    if (c.kill) ::kill(run.pid, SIGKILL);
+    const SimRun ended = finish(run, dumped);
+    const std::string& out = ended.out;
+    EXPECT_EQ(ended.status, c.kill ? -1 : 0) << out;
+    const auto state = state_at(out, "5000");
+    ASSERT_EQ(state.at("gameover"), "1") << "not on the tally:\n" << out;
+    ASSERT_EQ(state.at("count.count"), "1");
+    const double score = std::stod(state.at("gamescore"));
+    ASSERT_GT(score, 1000) << "too little for a glintra";
+    const IniData ini = read_ini(dir / "settings.ini");
+    EXPECT_EQ(key_of(ini, "glintras"), format_real(40 + std::floor(score / 1000)));
+    EXPECT_EQ(key_of(ini, "highscore"), format_real(score));
+    EXPECT_EQ(key_of(ini, "gamescore"), format_real(score));
+    EXPECT_EQ(key_of(ini, "later_version"), "3");
+    std::printf("%s on the tally: glintras=%s highscore=%s gamescore=%s (score %g)\n", c.how,
+                key_of(ini, "glintras").c_str(), key_of(ini, "highscore").c_str(), key_of(ini, "gamescore").c_str(),
+                score);
+  }
+}
+
+// Two copies on one folder, each saving every other frame (the music toggle
+// tapped), started at the same moment, again and again: the second copy says
+// it cannot run while the first does, and the file keeps every key.
+TEST_F(SettingsFolder, TwoCopiesStartedAtOnceLoseNothing) {
+  {
+    std::ofstream in(dir / "input.txt");
+    for (int f = 40; f < 1000; f += 2) in << f << " tap 234 72\n";
+  }
+  int refused = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    write_settings(5000);
+    const std::vector<std::string> args = {"--frames", "1000", "--settings", dir.string(), "--input",
+                                           (dir / "input.txt").string()};
+    SimProcess a = start_sim(args), b = start_sim(args);
+    ASSERT_GT(a.pid, 0);
+    ASSERT_GT(b.pid, 0);
+    const SimRun ran[] = {finish(a), finish(b)};
+    for (const SimRun& r : ran) {
+      if (r.status == 0) continue;
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(r.out.find("Another copy"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(dir.string()), std::string::npos) << "names the folder: " << r.out;
+      ++refused;
+    }
+    EXPECT_TRUE(ran[0].status == 0 || ran[1].status == 0) << "one copy runs:\n" << ran[0].out << "\n" << ran[1].out;
+    const IniData ini = read_ini(dir / "settings.ini");
+    EXPECT_EQ(key_of(ini, "highscore"), "5000");
+    EXPECT_EQ(key_of(ini, "glintras"), "40");
+    EXPECT_EQ(key_of(ini, "later_version"), "3");
+    EXPECT_NE(key_of(ini, "music_volume"), "") << "saved";
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == "settings.ini" || name == "input.txt" || name.ends_with(".lock")) << "left: " << name;
+    }
+  }
+  EXPECT_GT(refused, 0) << "the copies never met";
 }
 
 }  // namespace

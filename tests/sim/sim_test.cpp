@@ -39,6 +39,7 @@ TEST(Sim, BadArgumentsGiveOneLineAndStatusTwo) {
       {"--frames", "10", "--png", "5"},
       {"--frames", "10", "--bogus"},
       {"--frames", "10", "--input", "/nonexistent/script.txt"},
+      {"--frames", "10", "--png", "0:/tmp/before-the-first-frame.png"},
   };
   for (const auto& args : cases) {
     const SimRun r = sim(args);
@@ -48,12 +49,54 @@ TEST(Sim, BadArgumentsGiveOneLineAndStatusTwo) {
   }
 }
 
+// A picture that cannot be written leaves what was at its path: the run
+// stops with a message naming it.
+TEST(Sim, APngThatCannotBeWrittenLeavesWhatWasThere) {
+  const fs::path d = temp_dir("png_kept");
+  fs::create_symlink("/dev/full", d / "full.png");
+  const SimRun r = sim({"--frames", "3", "--png", "2:" + (d / "full.png").string()});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("cannot write '" + (d / "full.png").string() + "': it is not a regular file"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(fs::is_symlink(d / "full.png"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  fs::remove_all(d);
+}
+
+// The bad line is named and shown, control characters and bytes that are
+// not UTF-8 escaped (a damaged script cannot clear the terminal).
 TEST(Sim, ABadInputLineIsNamed) {
   const fs::path d = temp_dir("badinput");
-  std::ofstream(d / "in.txt") << "10 tap 5 5\n12 fly 1 2\n";
-  const SimRun r = sim({"--frames", "20", "--input", (d / "in.txt").string()});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+  struct Case {
+    std::string second_line, shown;
+  };
+  const Case cases[] = {
+      {"12 fly 1 2", "line 2: unknown event 'fly': 12 fly 1 2"},
+      {"12 \x1b[2Jfly\x07 1 \xff\r", "line 2: unknown event '\\x1B[2Jfly\\x07': 12 \\x1B[2Jfly\\x07 1 \\xFF\\x0D"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(d / "in.txt", std::ios::binary) << "10 tap 5 5\n" << c.second_line << "\n";
+    const SimRun r = sim({"--frames", "20", "--input", (d / "in.txt").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+    for (char ch : r.out) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << r.out;
+  }
+  fs::remove_all(d);
+}
+
+// Frame 0 is the start, before the first frame: its events are fed with
+// those of frame 1, ahead of them, never dropped.
+TEST(Sim, EventsAtFrameZeroComeWithTheFirstFrame) {
+  const fs::path d = temp_dir("frame0");
+  std::ofstream(d / "zero.txt") << "0 start\n";
+  std::ofstream(d / "one.txt") << "1 start\n";
+  auto run = [&](const char* script) {
+    return sim({"--frames", "200", "--input", (d / script).string(), "--state", "100", "--state", "200"});
+  };
+  const SimRun zero = run("zero.txt"), one = run("one.txt");
+  ASSERT_EQ(zero.status, 0) << zero.out;
+  EXPECT_EQ(state_at(zero.out, "100")["play"], "1") << "the game did not start";
+  EXPECT_EQ(zero.out, one.out);
   fs::remove_all(d);
 }
 

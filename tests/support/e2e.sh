@@ -38,8 +38,8 @@ e2e_group_alive() {
 }
 
 # Ends every group the check started: TERM first, then KILL whatever is left
-# after a second (SDL turns TERM into a quit event, which a game waiting for
-# its message box never reads), and waits until none of them runs.
+# after a second (SDL turns TERM into a quit event, which a game that hangs
+# never reads), and waits until none of them runs.
 e2e_end_groups() {
   local g left signal
   [ ${#E2E_GROUPS[@]} -eq 0 ] && return 0

@@ -26,6 +26,10 @@ struct Harness {
     if (start) game->start(false);
   }
 
+  // Runs after every frame the harness steps, its helpers' frames included:
+  // for a test that checks something on every frame of a longer path.
+  std::function<void()> after_tick;
+
   Game& g() { return *game; }
   GameState& s() { return game->state; }
   World& w() { return game->world; }
@@ -35,6 +39,7 @@ struct Harness {
   void tick() {
     system.clock += 16;
     game->tick();
+    if (after_tick) after_tick();
   }
   void run(int frames) {
     for (int i = 0; i < frames; ++i) tick();

@@ -1,10 +1,14 @@
 #pragma once
 // Runs the headless runner as a separate program, for tests of the real
 // binary: its output, its exit status and the state dumps it prints.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,15 +21,14 @@ struct SimRun {
   std::string out;  // standard output and error together
 };
 
-// Runs chromalane-sim with the arguments, each one argv entry (no shell).
-inline SimRun sim(std::vector<std::string> args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, ""};
+// Starts chromalane-sim with the arguments, each one argv entry (no shell),
+// its standard output and error going to `out_fd` (closed in this process);
+// returns its pid.
+inline pid_t start_sim(std::vector<std::string> args, int out_fd) {
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
+    dup2(out_fd, 1);
+    dup2(out_fd, 2);
     std::string exe = CL_SIM;
     std::vector<char*> argv{exe.data()};
     for (auto& a : args) argv.push_back(a.data());
@@ -33,15 +36,66 @@ inline SimRun sim(std::vector<std::string> args) {
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
-  close(fds[1]);
+  close(out_fd);
+  return pid;
+}
+
+// A runner started and left running: its process, and the reading end of a
+// pipe with its standard output and error together.
+struct SimProcess {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+// Starts chromalane-sim with the arguments, each one argv entry (no shell).
+inline SimProcess start_sim(std::vector<std::string> args) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // the child keeps only the writing end
+  return {start_sim(std::move(args), fds[1]), fds[0]};
+}
+
+// Reads a started runner's output until `until` appears in it, or with an
+// empty `until` to its end; returns what was read. A run still going after
+// `seconds` (when given) is killed, and what it wrote is read to the end.
+inline std::string read_until(const SimProcess& p, const std::string& until = "", double seconds = 0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::string out;
   std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
-  close(fds[0]);
+  while (until.empty() || out.find(until) == std::string::npos) {
+    if (seconds > 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd pf{p.out, POLLIN, 0};
+      if (left.count() <= 0 || poll(&pf, 1, int(left.count())) == 0) {
+        kill(p.pid, SIGKILL);
+        out += "\n(killed: still running after " + std::to_string(seconds) + " s)\n";
+        seconds = 0;  // read what is left until the pipe closes
+      }
+    }
+    const ssize_t n = read(p.out, buf.data(), buf.size());
+    if (n <= 0) break;
+    out.append(buf.data(), size_t(n));
+  }
+  return out;
+}
+
+// Reads the rest of a started runner's output and waits for its end.
+inline SimRun finish(SimProcess& p, std::string out = "", double seconds = 0) {
+  out += read_until(p, "", seconds);
+  close(p.out);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(p.pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Runs chromalane-sim with the arguments, each one argv entry (no shell). A
+// run still going after `seconds` (when given) is killed, and counts as not
+// having exited.
+inline SimRun sim(std::vector<std::string> args, double seconds = 0) {
+  SimProcess p = start_sim(std::move(args));
+  if (p.pid < 0) return {-1, ""};
+  return finish(p, "", seconds);
 }
 
 // The name=value lines of the state dump printed after `frame`; with an empty

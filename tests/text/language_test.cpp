@@ -160,11 +160,13 @@ TEST_F(LanguageTest, EnglishStoreButtonNamesTheCentreSkin) {
   }
 }
 
-TEST_F(LanguageTest, OtherLanguagesShowTheStoreWordsButNoHeader) {
-  for (double lang : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+// A value outside the table has no captions of its own: the store button
+// falls back to the English words, as the play button keeps "P L A Y".
+TEST_F(LanguageTest, OtherLanguagesAndValuesOutsideTheTableShowTheStoreWordsButNoHeader) {
+  for (double lang : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, -1.0, 2.5, 0.5, 5.0001}) {
     s().language = lang;
     for (const StoreCase& c : kStoreCases) {
-      SCOPED_TRACE(std::string(c.name) + ", language " + std::to_string(int(lang)));
+      SCOPED_TRACE(std::string(c.name) + ", language " + std::to_string(lang));
       s().skin = c.skin;
       const double before = c.owned_skin ? s().sbuy_of(c.owned_skin) : 0;
       if (c.owned_skin) s().sbuy(c.owned_skin) = c.owned;
@@ -249,7 +251,7 @@ TEST_F(LanguageTest, ATogglesPopUpShowsItsCaptionOfTheLanguage) {
 
 // ---- values outside the table, and other rooms -------------------------------------
 
-TEST_F(LanguageTest, ALanguageOutsideTheTableLeavesEveryCaptionAsCreated) {
+TEST_F(LanguageTest, ALanguageOutsideTheTableLeavesEveryOtherCaptionAsCreated) {
   auto& play = widget<Kind::button_start>();
   play.str = "P L A Y";
   auto& store = store_button();
@@ -260,7 +262,7 @@ TEST_F(LanguageTest, ALanguageOutsideTheTableLeavesEveryCaptionAsCreated) {
     s().language = lang;
     run_language();
     EXPECT_EQ(play.str, "P L A Y");
-    EXPECT_EQ(store.str, kCreated);
+    EXPECT_EQ(store.str, "Locked") << "the store button's English words";
     EXPECT_EQ(store.str2, " ");
     EXPECT_EQ(music.pts, " ");
     EXPECT_EQ(caller.scr, kCreated);

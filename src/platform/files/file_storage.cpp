@@ -3,95 +3,72 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "platform/printable.hpp"
+#include "platform/whole_file.hpp"
 
 namespace cl {
 
-namespace {
+namespace fs = std::filesystem;
 
-// Writes the whole text to a temporary file beside `target`, flushes it to
-// the disk and renames it over the target.
-bool store_atomically(const std::filesystem::path& target, const std::string& text) {
-  std::error_code ec;
-  std::filesystem::create_directories(target.parent_path(), ec);
-  const std::filesystem::path tmp = target.string() + ".tmp";
-#ifdef _WIN32
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(text.data(), std::streamsize(text.size()));
-    f.flush();
-    if (!f) {
-      f.close();
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  if (!MoveFileExW(tmp.wstring().c_str(), target.wstring().c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
-#else
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += std::size_t(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
-#endif
-}
+namespace {
 
 // The file a path stands for: the path itself, or, through any chain of
 // symbolic links, the file the last one names (which need not exist yet).
-std::filesystem::path through_links(std::filesystem::path p) {
+fs::path through_links(fs::path p) {
   std::error_code ec;
-  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(p, ec); ++hops) {
-    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+  for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+    const fs::path next = fs::read_symlink(p, ec);
     if (ec) break;
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
   return p;
 }
 
+// Whether `name` is a temporary file of a store of `file`: the name a store
+// gives it ("settings.ini.1234-0.tmp"), or the one stores used to give it
+// ("settings.ini.tmp").
+bool temporary_of(const std::string& file, const std::string& name) {
+  return name == file + ".tmp" || is_temporary_of(file, name);
+}
+
+// Removes the temporary files that stores cut short by a crash left beside
+// the file. Only one copy of the game runs on a settings folder, so none of
+// them is being written.
+void remove_leftovers(const fs::path& file) {
+  std::error_code ec;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const std::string name = file.filename().string();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (temporary_of(name, it->path().filename().string())) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+}
+
 enum class Read { ok, missing, unreadable };
 
 // Reads a whole file. Missing means there is nothing at the path (a fresh
-// install); anything else that stops the read makes it unreadable.
-Read read_file(const std::filesystem::path& p, std::string& text, std::string& why) {
+// install); anything else that stops the read makes it unreadable, and so
+// does a file too large to be a settings file, which is not read at all.
+Read read_file(const fs::path& p, std::string& text, std::string& why) {
   std::error_code ec;
-  const auto st = std::filesystem::status(p, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return Read::missing;
+  const auto st = fs::status(p, ec);
+  if (st.type() == fs::file_type::not_found) return Read::missing;
   if (ec) {
     why = ec.message();
     return Read::unreadable;
   }
-  if (st.type() != std::filesystem::file_type::regular) {
+  if (st.type() != fs::file_type::regular) {
     why = "not a regular file";
+    return Read::unreadable;
+  }
+  const std::string too_large = "larger than " + std::to_string(kLargestSettingsFile / (1 << 20)) +
+                                " MB, too large for a settings file";
+  if (const auto size = fs::file_size(p, ec); !ec && size > kLargestSettingsFile) {
+    why = too_large;
     return Read::unreadable;
   }
   std::ifstream f(p, std::ios::binary);
@@ -99,13 +76,22 @@ Read read_file(const std::filesystem::path& p, std::string& text, std::string& w
     why = std::strerror(errno);
     return Read::unreadable;
   }
-  std::ostringstream out;
-  out << f.rdbuf();
-  if (f.bad() || (!out && f.peek() != std::char_traits<char>::eof())) {
+  // Never more than a byte beyond what a settings file may hold, should the
+  // file grow while it is read.
+  std::string buf;
+  char chunk[16384];
+  while (f.read(chunk, sizeof chunk) || f.gcount() > 0) {
+    buf.append(chunk, std::size_t(f.gcount()));
+    if (buf.size() > kLargestSettingsFile) {
+      why = too_large;
+      return Read::unreadable;
+    }
+  }
+  if (f.bad()) {
     why = "a read failed";
     return Read::unreadable;
   }
-  text = out.str();
+  text = std::move(buf);
   return Read::ok;
 }
 
@@ -114,17 +100,15 @@ Read read_file(const std::filesystem::path& p, std::string& text, std::string& w
 void FileStorage::open(const std::string& file) {
   file_ = file;
   data_.clear();
+  text_.clear();
   dirty_ = false;
-  const std::filesystem::path path = through_links(std::filesystem::path(folder_) / file);
-  if (opened_.insert(file).second) {
-    std::error_code ec;  // a temporary file of a store cut short by a crash
-    std::filesystem::remove(path.string() + ".tmp", ec);
-  }
+  const fs::path path = through_links(fs::path(folder_) / file);
+  if (opened_.insert(file).second) remove_leftovers(path);
   if (unreadable_.count(file)) return;
-  std::string text, why;
-  switch (read_file(path, text, why)) {
+  std::string why;
+  switch (read_file(path, text_, why)) {
     case Read::ok:
-      data_ = parse_ini(text);
+      data_ = parse_ini(text_);
       break;
     case Read::missing:
       break;
@@ -133,7 +117,7 @@ void FileStorage::open(const std::string& file) {
       std::fprintf(stderr,
                    "chromalane: %s cannot be read (%s); the game goes on with the default settings and leaves "
                    "the file as it is\n",
-                   path.string().c_str(), why.c_str());
+                   printable(path.string()).c_str(), why.c_str());
       break;
   }
 }
@@ -151,7 +135,13 @@ bool FileStorage::close() {
   if (!dirty_) return true;
   dirty_ = false;
   if (unreadable_.count(file_)) return false;  // never over a file we could not read
-  return store_atomically(through_links(std::filesystem::path(folder_) / file_), format_ini(data_));
+  const fs::path target = through_links(fs::path(folder_) / file_);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  const std::string text = update_ini(text_, data_);
+  std::string why;  // the game says a failed store once, on screen
+  return write_whole_file(
+      target.string(), [&](const FileSink& sink) { return sink(text.data(), text.size()); }, why);
 }
 
 }  // namespace cl

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/catalogue.hpp"
+#include "platform/printable.hpp"
 #include "platform/runtime/draw_list.hpp"
 #include "platform/runtime/input.hpp"
 
@@ -253,7 +254,7 @@ std::unique_ptr<Ads> make_ads_provider(const std::string& name, std::string& pro
   if (name == "simulated") return std::make_unique<SimulatedAds>();
   if (name != "none") {
     problem = name == "android" ? "the android ad provider is part of the Android build only; advertising is off"
-                                : "unknown ad provider '" + name + "' (none or simulated); advertising is off";
+                                : "unknown ad provider '" + printable(name) + "' (none or simulated); advertising is off";
   }
   return std::make_unique<NoAds>();
 }

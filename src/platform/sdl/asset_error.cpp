@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/printable.hpp"
+
 namespace cl {
 
 namespace {
@@ -23,7 +25,8 @@ std::string shown_path(const std::string& path) {
 }  // namespace
 
 AssetError asset_error(const std::string& doing, const std::string& path, const std::string& why) {
-  return AssetError("cannot " + doing + " " + shown_path(path) + ": " + why);
+  // Paths and causes may carry bytes of a damaged folder or file.
+  return AssetError(printable("cannot " + doing + " " + shown_path(path) + ": " + why));
 }
 
 }  // namespace cl

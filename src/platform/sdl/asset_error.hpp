@@ -12,7 +12,8 @@ class AssetError : public std::runtime_error {
 };
 
 // "cannot <doing> <path>: <why>", the path absolute where that means
-// something, e.g. asset_error("read font", path, "no such file").
+// something, e.g. asset_error("read font", path, "no such file"); shown
+// printable (platform/printable.hpp).
 AssetError asset_error(const std::string& doing, const std::string& path, const std::string& why);
 
 }  // namespace cl

@@ -19,6 +19,7 @@
 #include "platform/sdl/pixels.hpp"
 #include "platform/sdl/sprite_store.hpp"
 #include "platform/sdl/text_cache.hpp"
+#include "platform/whole_file.hpp"
 
 namespace cl {
 
@@ -32,14 +33,15 @@ namespace {
 constexpr std::array<int, 11> kDiscSizes = {16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512};
 constexpr std::uint64_t kDiscIdleDraws = 120;
 
-struct RwWriter {
-  SDL_RWops* rw;
-  bool ok;
+// stb's writer hands the PNG's bytes to a file sink.
+struct PngOut {
+  const FileSink& sink;
+  bool ok = true;
 };
 
-void rw_write(void* ctx, void* data, int size) {
-  auto* w = static_cast<RwWriter*>(ctx);
-  if (w->ok && size > 0 && SDL_RWwrite(w->rw, data, 1, std::size_t(size)) != std::size_t(size)) w->ok = false;
+void png_write(void* ctx, void* data, int size) {
+  auto* out = static_cast<PngOut*>(ctx);
+  if (out->ok && size > 0 && !out->sink(data, std::size_t(size))) out->ok = false;
 }
 
 }  // namespace
@@ -432,26 +434,30 @@ void OffscreenCanvas::draw_within(const DrawList& list, double view_x, double vi
   SDL_RenderFlush(sdl_);
 }
 
-bool OffscreenCanvas::save_png(const std::string& path) const { return write_png(surface_, path); }
+bool OffscreenCanvas::save_png(const std::string& path, std::string* why) const {
+  return write_png(surface_, path, why);
+}
 
-bool write_png(SDL_Surface* surface, const std::string& path) {
-  if (!surface || path.empty()) return false;
-  SDL_Surface* rgba = surface;
-  if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-    rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-  }
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "wb");
-  bool ok = rw != nullptr;
-  if (ok) {
-    RwWriter out{rw, true};
+bool write_png(SDL_Surface* surface, const std::string& path, std::string* why) {
+  std::string problem;
+  bool ok = false;
+  if (!surface || path.empty()) {
+    problem = "nothing to write";
+  } else if (SDL_Surface* rgba =
+                 surface->format->format == SDL_PIXELFORMAT_RGBA32 ? surface
+                                                                    : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
     const bool locked = SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) == 0;
-    ok = stbi_write_png_to_func(rw_write, &out, rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch) != 0 && out.ok;
+    ok = write_whole_file(path, [&](const FileSink& sink) {
+      PngOut out{sink};
+      if (stbi_write_png_to_func(png_write, &out, rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch) == 0) return false;
+      return out.ok;
+    }, problem);
     if (locked) SDL_UnlockSurface(rgba);
-    if (SDL_RWclose(rw) != 0) ok = false;
-    if (!ok) std::remove(path.c_str());
+    if (rgba != surface) SDL_FreeSurface(rgba);
+  } else {
+    problem = SDL_GetError();
   }
-  if (rgba != surface) SDL_FreeSurface(rgba);
+  if (!ok && why) *why = problem;
   return ok;
 }
 

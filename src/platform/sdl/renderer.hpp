@@ -65,8 +65,9 @@ class OffscreenCanvas {
   void draw(const DrawList& list, double view_x, double view_y);
   // As Renderer::draw_within.
   void draw_within(const DrawList& list, double view_x, double view_y, const std::vector<PixelBox>& boxes);
-  // Writes the last frame drawn as a PNG; false on failure.
-  bool save_png(const std::string& path) const;
+  // Writes the last frame drawn as a PNG, whole or not at all (see
+  // write_png); false on failure, with `why` (when given) saying why.
+  bool save_png(const std::string& path, std::string* why = nullptr) const;
   SDL_Surface* surface() const { return surface_; }
   Renderer& renderer() { return *renderer_; }
 
@@ -76,7 +77,11 @@ class OffscreenCanvas {
   std::unique_ptr<Renderer> renderer_;
 };
 
-// Writes an SDL surface as a PNG (any pixel format); false on failure.
-bool write_png(SDL_Surface* surface, const std::string& path);
+// Writes an SDL surface as a PNG (any pixel format) through a temporary file
+// renamed over the path once whole (platform/whole_file.hpp), so a failed
+// write leaves what was there, and a path that is not a regular file (a
+// device, a folder) is refused. False on failure, with `why` (when given)
+// saying why.
+bool write_png(SDL_Surface* surface, const std::string& path, std::string* why = nullptr);
 
 }  // namespace cl

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -404,7 +405,10 @@ bool SdlSystem::save_screenshot(const std::string& path) {
   try {
     OffscreenCanvas canvas(kRoom.width, kRoom.height, asset_dir_, kRoom);
     canvas.draw(frame_.list, frame_.view_x, frame_.view_y);
-    return canvas.save_png(path);
+    std::string why;
+    if (canvas.save_png(path, &why)) return true;
+    std::fprintf(stderr, "chromalane: the screenshot was not saved to %s: %s\n", path.c_str(), why.c_str());
+    return false;
   } catch (const std::exception& e) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "screenshot: %s", e.what());
     return false;

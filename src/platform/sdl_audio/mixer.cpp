@@ -45,8 +45,10 @@ int MusicRing::size() const {
 
 // ---- the game thread's side ------------------------------------------------------
 
-Mixer::Mixer(int rate, int effect_voices, int music_voices)
-    : rate_(rate), voices_(static_cast<std::size_t>(std::max(0, effect_voices) + std::max(0, music_voices))) {
+Mixer::Mixer(int rate, int effect_voices, int music_voices, bool limiter)
+    : rate_(rate),
+      voices_(static_cast<std::size_t>(std::max(0, effect_voices) + std::max(0, music_voices))),
+      limiter_(limiter) {
   for (int i = 0; i < music_voices; ++i) rings_.push_back(std::make_unique<MusicRing>());
   ring_gen_.assign(rings_.size(), 0);
   for (int i = 0; i < music_voices; ++i) voices_[static_cast<std::size_t>(i)].music = true;
@@ -266,7 +268,9 @@ void Mixer::mix(std::span<float> out) {
     Voice& v = voices_[static_cast<std::size_t>(i)];
     if (v.active) mix_voice(v, i, out, music_waiting);
   }
-  limit(out);
+  if (limiter_) limit(out);
+  else
+    for (float& x : out) x = std::clamp(x, -1.0f, 1.0f);
 }
 
 void Mixer::limit(std::span<float> out) {

@@ -5,7 +5,8 @@
 // voice is resampled by its step (pitch × the sound's rate / the output's,
 // linear interpolation) and heard at its gain, which glides to a new value
 // over the frames it is given, so a ramp of the state is heard as a ramp.
-// An output limiter (1 ms late) keeps the sum under full scale.
+// An output limiter (1 ms late) keeps the sum under full scale; without it
+// the sum goes out as it is, clamped to full scale.
 //
 // Threads: mix() runs on the audio thread; every other call is the game
 // thread's and must hold the device's lock (SDL_LockAudioDevice), except
@@ -57,7 +58,7 @@ class MusicRing {
 
 class Mixer {
  public:
-  Mixer(int rate, int effect_voices, int music_voices);
+  Mixer(int rate, int effect_voices, int music_voices, bool limiter = true);
 
   int rate() const { return rate_; }
   int voices() const { return static_cast<int>(voices_.size()); }
@@ -131,6 +132,7 @@ class Mixer {
   std::vector<std::unique_ptr<MusicRing>> rings_;
   std::vector<std::uint64_t> ring_gen_;
   void limit(std::span<float> out);
+  const bool limiter_;
   float limit_gain_ = 1;
   float release_ = 0;
   std::vector<float> delay_;  // the limiter's look-ahead, stereo frames

@@ -90,7 +90,7 @@ struct SdlAudio::Impl {
     } else {
       rate = std::max(1000, options.rate);
     }
-    mixer = std::make_unique<Mixer>(rate, effects, music);
+    mixer = std::make_unique<Mixer>(rate, effects, music, options.output_limiter);
     seats.resize(static_cast<std::size_t>(mixer->voices()));
     waiting.reserve(256);
     streamer = std::make_unique<Streamer>(std::move(dir), [this](const std::string& m) { log(m); }, *mixer);

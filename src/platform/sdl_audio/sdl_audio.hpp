@@ -39,6 +39,9 @@ struct SdlAudioOptions {
   int rate = 48000;
   int effect_voices = 64;
   int music_voices = 4;
+  // The mixer's output limiter, as the OpenAL backend's: off only to measure
+  // the mix as it is summed.
+  bool output_limiter = true;
   // Receives the backend's messages, one line each, without a newline; also
   // from the worker thread. Empty: "chromalane: audio: ..." on stderr.
   std::function<void(const std::string&)> log;

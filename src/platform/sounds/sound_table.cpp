@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "platform/printable.hpp"
 #include "platform/sounds/ogg_stream.hpp"
 #include "platform/sounds/sound_data.hpp"
 
@@ -12,7 +13,7 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
     const std::string path = dir + "/sounds/" + info.name + (info.streamed ? ".ogg" : ".wav");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-      log("sound file missing: " + path + " (the sound plays silently)");
+      log(printable("sound file missing: " + path + " (the sound plays silently)"));
       continue;
     }
     std::vector<std::uint8_t> bytes;
@@ -22,7 +23,7 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
       if (info.streamed) check_file(path);
       else bytes = read_file(path);
     } catch (const std::exception& e) {
-      log(std::string(e.what()) + " (the sound plays silently)");
+      log(printable(std::string(e.what()) + " (the sound plays silently)"));
       continue;
     }
     try {
@@ -40,7 +41,7 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
       }
       sounds[static_cast<std::size_t>(i)] = std::move(d);
     } catch (const std::exception& e) {
-      log("sound file " + path + " is unusable: " + e.what() + " (the sound plays silently)");
+      log(printable("sound file " + path + " is unusable: " + e.what() + " (the sound plays silently)"));
     }
   }
   return sounds;
