@@ -20,7 +20,7 @@ inline constexpr Colour kLightRim = rgb(255, 255, 255);
 inline constexpr Colour kDarkRim = rgb(0, 0, 0);
 inline constexpr Colour kNightGround = rgb(13, 2, 33);  // the room's ground
 inline constexpr double kLightRimBelow = 4.5;            // the rim is light under this contrast on the ground
-inline constexpr double kTextRimWidth = 2.5;             // font pixels
+inline constexpr double kTextRimWidth = 3.5;             // font pixels
 
 // WCAG contrast ratio of two colours (1 to 21).
 double contrast_ratio(Colour a, Colour b);
