@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "control/registry.hpp"
+#include "core/legible.hpp"
 #include "control/controller.hpp"
 #include "runner/bot.hpp"
 #include "platform/headless/headless_system.hpp"
@@ -72,6 +73,28 @@ void BM_Wave40Frame_LogicAndDraw(benchmark::State& state) {
   state.counters["draw_ms"] = draw / n;
 }
 BENCHMARK(BM_Wave40Frame_LogicAndDraw)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The tally's count: a new number each frame in the big title font, so each
+// frame renders its letters anew; plain (0) or with its rim (1), at window
+// size and at the room's full size.
+void BM_NewCountText(benchmark::State& state) {
+  const bool rim = state.range(0) == 1;
+  const int width = int(state.range(1));
+  OffscreenCanvas canvas{width, width * 16 / 9, CL_ASSET_DIR, kRoom};
+  DrawList list;
+  int n = 1000;
+  for (auto _ : state) {
+    list.clear();
+    list.space = Space::screen;
+    const std::string s = std::to_string(n++);
+    const Colour c = colour_hsv(170, 255, 255);
+    if (rim) legible_text(list, fnt_title_big, s, kRoomWidth / 2.0, kRoomHeight / 2.0, c, 1);
+    else list.text(fnt_title_big, s, kRoomWidth / 2.0, kRoomHeight / 2.0, c, 1);
+    canvas.draw(list, 0, 0);
+  }
+}
+BENCHMARK(BM_NewCountText)->Args({0, 540})->Args({1, 540})->Args({0, 1080})->Args({1, 1080})
+    ->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 }  // namespace cl

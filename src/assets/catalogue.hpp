@@ -83,7 +83,24 @@ inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
   X(spr_backgrounds_4, 540, 90, 1, 0, 0, 0, 0, 540, 90, 0.0)             \
   X(spr_backgrounds_5, 540, 120, 1, 0, 0, 0, 0, 540, 120, 0.0)           \
   X(spr_backgrounds_6, 540, 300, 1, 0, 0, 0, 0, 540, 300, 0.0)           \
-  X(spr_backgrounds_7, 540, 620, 1, 0, 0, 0, 0, 540, 620, 0.0)
+  X(spr_backgrounds_7, 540, 620, 1, 0, 0, 0, 0, 540, 620, 0.0)           \
+  X(spr_title_rim, 560, 160, 1, 280, 80, 0, 0, 560, 160, 0.0)             \
+  X(spr_title2_rim, 560, 100, 1, 280, 50, 0, 0, 560, 100, 0.0)            \
+  X(spr_button_music_rim, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)           \
+  X(spr_button_sound_rim, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)           \
+  X(spr_button_vibration_rim, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)       \
+  X(spr_button_colourblind_rim, 72, 72, 2, 36, 36, 0, 0, 72, 72, 0.0)     \
+  X(spr_button_rate_rim, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)            \
+  X(spr_button_quit_rim, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)            \
+  X(spr_button_pause_rim, 128, 128, 2, 64, 152, 0, 0, 128, 128, 0.0)      \
+  X(spr_button_currency_rim, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)        \
+  X(spr_button_arrow_rim, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)       \
+  X(spr_button_close_rim, 128, 128, 1, 64, 64, 0, 0, 128, 128, 0.0)       \
+  X(spr_currency_rim, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)               \
+  X(spr_glintra_rim, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                \
+  X(spr_video_rim, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                  \
+  X(spr_live_rim, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                   \
+  X(spr_button_circle_rim, 160, 160, 1, 80, 80, 0, 0, 160, 160, 0.0)
 
 // Sprites whose mask is the ellipse inscribed in its box, for round controls
 // whose box corners are empty. Point queries test the ellipse; contacts, which
@@ -92,6 +109,35 @@ inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
   X(spr_button_circle) X(spr_button_pause) X(spr_button_music) X(spr_button_sound)  \
   X(spr_button_vibration) X(spr_button_colourblind) X(spr_button_rate) X(spr_button_quit)  \
   X(spr_button_arrow) X(spr_button_close)
+
+// The images drawn in the rainbow colour and the rim drawn over each
+// (core/legible.*): X(sprite, its rim, the scale the game draws it at). A rim
+// has its sprite's size, frames and origin: a band rim_width() room pixels
+// wide at that scale round the sprite's crisp shapes (lines, faces, letters; not
+// their glow, nor the dark plates and faint fills they stand on), white on
+// transparency, which the game tints light or dark to set the shapes off.
+#define CL_RIMS(X)                                                      \
+  X(spr_title, spr_title_rim, 1.75)                                     \
+  X(spr_title2, spr_title2_rim, 1.75)                                   \
+  X(spr_button_music, spr_button_music_rim, 1.0)                        \
+  X(spr_button_sound, spr_button_sound_rim, 1.0)                        \
+  X(spr_button_vibration, spr_button_vibration_rim, 1.0)                \
+  X(spr_button_colourblind, spr_button_colourblind_rim, 1.0)            \
+  X(spr_button_rate, spr_button_rate_rim, 1.0)                          \
+  X(spr_button_quit, spr_button_quit_rim, 1.0)                          \
+  X(spr_button_pause, spr_button_pause_rim, 1.0)                        \
+  X(spr_button_currency, spr_button_currency_rim, 1.0)                  \
+  X(spr_button_arrow, spr_button_arrow_rim, 1.0)                        \
+  X(spr_button_close, spr_button_close_rim, 1.0)                        \
+  X(spr_currency, spr_currency_rim, 2.0 / 3.0)                          \
+  X(spr_glintra, spr_glintra_rim, 1.5)                                  \
+  X(spr_video, spr_video_rim, 2.0)                                      \
+  X(spr_live, spr_live_rim, 0.75)                                       \
+  X(spr_button_circle, spr_button_circle_rim, 1.5)
+
+// A rim's width in room pixels: one and a half, and as many of the image's
+// own pixels, as its antialiased edges grow softer when it is drawn larger.
+constexpr double rim_width(double drawn_scale) { return 1.5 + 1.5 * drawn_scale; }
 
 enum SpriteId : std::uint16_t {
   spr_none = 0,
@@ -212,6 +258,15 @@ struct SoundInfo {
 };
 
 const SpriteInfo& sprite_info(SpriteId id);
+// The rim drawn over a sprite (CL_RIMS); spr_none for a sprite without one.
+SpriteId rim_of(SpriteId id);
+// For a rim: the sprite it is the rim of and the scale that sprite is drawn
+// at; spr_none and 0 for any other sprite.
+struct RimSource {
+  SpriteId sprite;
+  double drawn_scale;
+};
+RimSource rim_source(SpriteId rim);
 const FontInfo& font_info(FontId id);
 const SoundInfo& sound_info(SoundId id);
 

@@ -40,7 +40,7 @@ void Popup<K>::on_step() {
 template <Kind K>
 void Popup<K>::on_draw(DrawList& out) {
   const std::string text = sign() + format_real(pts);
-  if constexpr (K == Kind::points)  // in the rainbow colour: haloed where it needs it
+  if constexpr (K == Kind::points)  // in the rainbow colour: with its rim
     legible_text(out, fnt_text_points, text, this->x, this->y, this->tint, this->alpha, this->xscale, this->yscale, 0,
                  HAlign::centre, VAlign::top);
   else

@@ -1,5 +1,6 @@
 #include "gameover/glintra.hpp"
 
+#include "core/legible.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl {
@@ -24,9 +25,9 @@ void Glintra::on_step() {
 void Glintra::on_draw(DrawList& out) {
   // "+1" to the left of the gem and a little above its middle, both in the
   // rainbow colour.
-  out.text(fnt_menu, "+1", x - 0.8 * sprite_width(), y - (sprite_height() / 4 + 7.5), tint, alpha,
-           1, 1, 0, HAlign::centre, VAlign::middle);
-  out.sprite(sprite, frame, x, y, xscale, yscale, angle, tint, alpha);
+  legible_text(out, fnt_menu, "+1", x - 0.8 * sprite_width(), y - (sprite_height() / 4 + 7.5), tint, alpha, 1, 1, 0,
+               HAlign::centre, VAlign::middle);
+  legible_sprite(out, sprite, frame, x, y, xscale, yscale, angle, tint, alpha);
 }
 
 }  // namespace cl

@@ -84,10 +84,7 @@ void ButtonStart::on_draw(DrawList& out) {
   const double lift = sprite_height() / 2;
   constexpr double kLineSep = 10, kWrap = 1000;
   const double sx = kCaptionScale * xscale, sy = kCaptionScale * yscale;
-  legible_text(out, fnt_menu, str, x + 1, y + 1 - lift, c, alpha, sx, sy, angle, HAlign::centre, VAlign::middle,
-               kLineSep, kWrap);
-  out.text(fnt_menu, str, x + 2, y + 2 - lift, c, alpha / 4, sx, sy, angle, HAlign::centre, VAlign::middle,
-           kLineSep, kWrap);
+  legible_caption(out, fnt_menu, str, x + 1, y + 1 - lift, c, alpha, sx, sy, angle, kLineSep, kWrap);
 }
 
 // ---- the setting toggles ------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/legible.hpp"
 #include "core/settings.hpp"
 #include "effects/particles.hpp"
 #include "gameplay/skin.hpp"
@@ -91,11 +92,11 @@ void ButtonCurrency::on_pointer_release(int) {
 
 void ButtonCurrency::on_draw(DrawList& out) {
   const Colour c = st().colour;
-  out.sprite(sprite, frame, x, y, xscale, yscale, angle, c, alpha);
+  legible_sprite(out, sprite, frame, x, y, xscale, yscale, angle, c, alpha);
   const double shown = std::min(st().glintras, kShownMax);
   const std::string text = "x " + format_real(shown);
-  out.text(fnt_score_menu, text, x + sprite_width() / 3, y + sprite_height() / 3, c, alpha, 1, 1, 0, HAlign::left,
-           VAlign::middle);
+  legible_text(out, fnt_score_menu, text, x + sprite_width() / 3, y + sprite_height() / 3, c, alpha, 1, 1, 0,
+               HAlign::left, VAlign::middle);
 }
 
 // ---- the buy button and its carousel ------------------------------------------------
@@ -202,9 +203,7 @@ void ButtonBuy::on_draw(DrawList& out) {
   const Colour c = s.colour;
   const double lift = sprite_height() * yscale / 2;
   auto caption = [&](const std::string& text, double rise) {
-    out.text(fnt_menu, text, x + 1, y + 1 - rise, c, alpha, xscale, yscale, angle, HAlign::centre, VAlign::middle);
-    out.text(fnt_menu, text, x + 2, y + 2 - rise, c, alpha / 4, xscale, yscale, angle, HAlign::centre,
-             VAlign::middle);
+    legible_caption(out, fnt_menu, text, x + 1, y + 1 - rise, c, alpha, xscale, yscale, angle);
   };
   caption(str, lift);
   if (req(s.skin, 13)) caption(str2, kHeaderRise);
@@ -213,8 +212,9 @@ void ButtonBuy::on_draw(DrawList& out) {
   out.sprite(slot_image(spr_2), 0, x, sy, 1, 1, 0, c, 1);
   out.sprite(slot_image(spr_3), 0, x + kSlotGap, sy, 1, 1, 0, c, 1);
   if (req(bought, 0)) {
-    out.text(fnt_menu, format_real(price), x - kPriceDx, y - kPriceDy, c, 1, 1, 1, 0, HAlign::centre, VAlign::top);
-    out.sprite(spr_currency, 0, x + kPriceDx, y - kGemDy, kGemScale, kGemScale, 0, c, 1);
+    legible_text(out, fnt_menu, format_real(price), x - kPriceDx, y - kPriceDy, c, 1, 1, 1, 0, HAlign::centre,
+                 VAlign::top);
+    legible_sprite(out, spr_currency, 0, x + kPriceDx, y - kGemDy, kGemScale, kGemScale, 0, c, 1);
   }
 }
 
@@ -246,7 +246,7 @@ void ArrowBase::on_pointer_release(int) {
 
 void ArrowBase::on_draw(DrawList& out) {
   // One image pointing right; the left arrow is its mirror.
-  out.sprite(sprite, frame, x, y, dir_ * xscale, yscale, angle, game_of(*this).state.colour, alpha);
+  legible_sprite(out, sprite, frame, x, y, dir_ * xscale, yscale, angle, game_of(*this).state.colour, alpha);
 }
 
 // ---- the close button -------------------------------------------------------------------
@@ -276,7 +276,7 @@ void ButtonClose::on_pointer_release(int) {
 }
 
 void ButtonClose::on_draw(DrawList& out) {
-  out.sprite(sprite, frame, x, y, xscale, yscale, angle, st().colour, alpha);
+  legible_sprite(out, sprite, frame, x, y, xscale, yscale, angle, st().colour, alpha);
 }
 
 }  // namespace cl

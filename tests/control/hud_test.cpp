@@ -22,7 +22,7 @@ namespace {
 std::vector<DrawCommand> texts_of(const DrawList& d) {
   std::vector<DrawCommand> out;
   for (const DrawCommand& c : d.commands())
-    if (c.kind == DrawKind::text) out.push_back(c);
+    if (c.kind == DrawKind::text && !(c.outline > 0)) out.push_back(c);  // not a rim
   return out;
 }
 

@@ -161,7 +161,8 @@ TEST(Popup, DrawsSignedNumberCentredAtItsScaleTintAndAlpha) {
   h.tick();
   std::vector<DrawCommand> own;  // the pop-ups' texts in their own tints
   for (const DrawCommand& c : h.g().draw.commands())
-    if (c.kind == DrawKind::text && c.font == fnt_text_points && c.colour != kNegOutline) own.push_back(c);
+    if (c.kind == DrawKind::text && c.font == fnt_text_points && c.colour != kNegOutline && !(c.outline > 0))
+      own.push_back(c);
   ASSERT_EQ(own.size(), 2u);
   for (const DrawCommand& c : own) {
     const Instance& p = c.text == "+50" ? static_cast<const Instance&>(plus) : static_cast<const Instance&>(minus);

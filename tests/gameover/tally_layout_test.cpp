@@ -38,7 +38,7 @@ class TallyLayout : public ::testing::Test {
     t.on_draw_gui(all);
     DrawList one;
     for (const DrawCommand& c : all.commands())
-      if (c.kind == DrawKind::text && c.text == text) one.commands().push_back(c);
+      if (c.kind == DrawKind::text && c.text == text && !(c.outline > 0)) one.commands().push_back(c);
     EXPECT_EQ(one.commands().size(), 1u) << text;
     canvas_->draw(one, 0, 0);
     Box b;

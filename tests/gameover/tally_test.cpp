@@ -92,12 +92,12 @@ class Lost {
   std::vector<DrawCommand> texts(FontId f) {
     std::vector<DrawCommand> out;
     for (const DrawCommand& c : h.g().draw.commands())
-      if (c.kind == DrawKind::text && c.space == Space::screen && c.font == f) out.push_back(c);
+      if (c.kind == DrawKind::text && c.space == Space::screen && c.font == f && !(c.outline > 0)) out.push_back(c);
     return out;
   }
   const DrawCommand* text(const std::string& s) {
     for (const DrawCommand& c : h.g().draw.commands())
-      if (c.kind == DrawKind::text && c.text == s && c.colour != kHaloColour) return &c;  // not a halo copy
+      if (c.kind == DrawKind::text && c.text == s && !(c.outline > 0)) return &c;  // not its rim
     return nullptr;
   }
 
@@ -281,7 +281,8 @@ TEST(TallyGlintra, RisesFadesAndShowsPlusOneBesideTheGem) {
   // Already in the rainbow on the frame it appears, "+1" and gem alike.
   int first_frame = 0;
   for (const DrawCommand& c : g.h.g().draw.commands())
-    if ((c.kind == DrawKind::text && c.text == "+1") || (c.kind == DrawKind::sprite && c.sprite == spr_glintra)) {
+    if ((c.kind == DrawKind::text && c.text == "+1" && !(c.outline > 0)) ||
+        (c.kind == DrawKind::sprite && c.sprite == spr_glintra)) {
       EXPECT_EQ(c.colour, g.h.s().colour) << "first frame";
       ++first_frame;
     }
@@ -299,7 +300,7 @@ TEST(TallyGlintra, RisesFadesAndShowsPlusOneBesideTheGem) {
   // then the gem, in the same colour.
   const auto& cmds = g.h.g().draw.commands();
   const auto plus = std::find_if(cmds.begin(), cmds.end(),
-                                 [](const DrawCommand& c) { return c.kind == DrawKind::text && c.text == "+1"; });
+                                 [](const DrawCommand& c) { return c.kind == DrawKind::text && c.text == "+1" && !(c.outline > 0); });
   const auto gem = std::find_if(cmds.begin(), cmds.end(), [](const DrawCommand& c) {
     return c.kind == DrawKind::sprite && c.sprite == spr_glintra;
   });

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "control/controller.hpp"
-#include "core/legible.hpp"
 #include "gameplay/enemy.hpp"
 #include "gameplay/shooting.hpp"
 #include "gameplay/spawner.hpp"
@@ -33,12 +32,11 @@ inline std::vector<Enemy*> blocks(Harness& h) {
   return out;
 }
 
-// Draw commands of one sprite in the last frame (not the copies of a light
-// halo under it).
+// Draw commands of one sprite in the last frame.
 inline std::vector<DrawCommand> drawn(Harness& h, SpriteId s) {
   std::vector<DrawCommand> out;
   for (const DrawCommand& c : h.g().draw.commands())
-    if (c.kind == DrawKind::sprite && c.sprite == s && c.colour != kHaloColour) out.push_back(c);
+    if (c.kind == DrawKind::sprite && c.sprite == s) out.push_back(c);
   return out;
 }
 

@@ -42,7 +42,7 @@ struct MenuGame : Harness {
 inline std::vector<DrawCommand> texts(Game& g, FontId f) {
   std::vector<DrawCommand> out;
   for (const DrawCommand& c : g.draw.commands())
-    if (c.kind == DrawKind::text && c.font == f) out.push_back(c);
+    if (c.kind == DrawKind::text && c.font == f && !(c.outline > 0)) out.push_back(c);  // not a rim
   return out;
 }
 

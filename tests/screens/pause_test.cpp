@@ -31,7 +31,7 @@ void start_play(MenuGame& h) {
 int countdown_shown(MenuGame& h) {
   int shown = 0;
   for (const DrawCommand& c : texts(h.g(), fnt_title_big)) {
-    if (c.colour == kHaloColour) continue;  // the light halo under the digit at the blue hues
+    if (is_rim_colour(c.colour)) continue;  // the rim round the digit
     EXPECT_DOUBLE_EQ(c.x, W / 2);
     EXPECT_DOUBLE_EQ(c.y, H / 2 + 250);
     EXPECT_EQ(c.colour, h.s().colour);

@@ -423,7 +423,7 @@ TEST_F(WidgetTest, ButtondepthPutsTheControlOnTheFrontLayer) {
 
 const DrawCommand* find_text(const DrawList& d, const std::string& text) {
   for (const DrawCommand& c : d.commands())
-    if (c.kind == DrawKind::text && c.text == text) return &c;
+    if (c.kind == DrawKind::text && c.text == text && !(c.outline > 0)) return &c;  // not its rim
   return nullptr;
 }
 

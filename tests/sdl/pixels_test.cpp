@@ -228,5 +228,39 @@ TEST(SharperRes, TheWantedAxesGoToFullSizeTheOtherOnlyShrinksTheFirstTime) {
     EXPECT_DOUBLE_EQ(r.y, c.want.y);
   }
 }
+TEST(Grown, AnOutlineIsTheShapeGrownByItsRadiusInWhite) {
+  // A 3 x 3 opaque red square in a 5 x 5 image, grown by 2.5: each pixel
+  // takes the opacity of the square's nearest pixel d away, in full up to
+  // d = 2, not at all from d = 3, in between on the disc's soft edge.
+  Pixels src = uniform(5, 5, kClear);
+  for (int y = 1; y <= 3; ++y)
+    for (int x = 1; x <= 3; ++x)
+      for (int k : {0, 3}) src.rgba[(std::size_t(y) * 5 + x) * 4 + std::size_t(k)] = 255;
+  int pad = -1;
+  const Pixels out = grown(src, 2.5, pad);
+  ASSERT_EQ(pad, 3);
+  ASSERT_EQ(out.w, 11);
+  ASSERT_EQ(out.h, 11);
+  struct Case {
+    int x, y, alpha;  // the square now covers 4..6 on both axes
+  };
+  const Case cases[] = {
+      {5, 5, 255},  // inside
+      {5, 2, 255},  // 2 above it
+      {5, 1, 0},    // 3 above
+      {2, 5, 255},  // 2 to its left
+      {3, 3, 255},  // 1.4 off its corner
+      {2, 3, 194},  // 2.24 off the corner: three quarters
+      {2, 2, 44},   // 2.83 off the corner: a sixth
+      {1, 1, 0},    // 4.2 off the corner
+  };
+  for (const Case& c : cases) {
+    const Px p = at(out, c.x, c.y);
+    EXPECT_NEAR(p[3], c.alpha, 2) << c.x << "," << c.y;
+    EXPECT_EQ(p[0], 255) << "white";
+    EXPECT_EQ(p[1], 255) << "white";
+  }
+}
+
 }  // namespace
 }  // namespace cl

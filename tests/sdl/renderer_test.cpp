@@ -462,6 +462,38 @@ TEST_F(RendererTest, AHalfSizeCanvasShowsTheRoomScaled) {
   EXPECT_TRUE(near(px(400, 200 - 10), kBlue, 8)) << px(400, 190);
 }
 
+TEST_F(RendererTest, DrawnWithinBoxesTheBoxesComeOutAsTheWholeDrawingAndTheRestIsLeftOut) {
+  list.rect(0, 0, kRoomWidth, kRoomHeight, rgb(10, 20, 30), 1);
+  list.tiled(spr_glow, 0, 42, 32, 1, 1, c_white, 0.5);
+  list.sprite(spr_enemy1, 1, 300, 300);              // over the first box's corner
+  list.sprite(spr_bullet, 0, 330, 340, 1, 1, 30);     // turned, inside it
+  list.text(fnt_menu, "Abc", 700, 900, c_white, 0.8);  // across the second
+  list.rect(600, 870, 640, 1000, c_green, 0.5);       // half in the second
+  list.sprite(spr_enemy1, 2, 800, 1600);              // wholly outside both
+  render();
+  SDL_Surface* s = canvas().surface();
+  const std::vector<std::uint32_t> whole(static_cast<std::uint32_t*>(s->pixels),
+                                         static_cast<std::uint32_t*>(s->pixels) + s->pitch / 4 * s->h);
+  const std::vector<PixelBox> boxes{{250, 250, 100, 120}, {650, 880, 120, 60}};
+  DrawList red;
+  red.rect(0, 0, kRoomWidth, kRoomHeight, c_red, 1);
+  canvas().draw(red, 0, 0);
+  canvas().draw_within(list, 0, 0, boxes);
+  int differ = 0;
+  for (const PixelBox& b : boxes)
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x)
+        differ += static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] != whole[std::size_t(y * s->pitch / 4 + x)];
+  EXPECT_EQ(differ, 0);
+  // The ground meets the boxes and is drawn whole; the tile and the block
+  // there meet neither and are left out.
+  EXPECT_TRUE(near(at(800, 1600), Rgba{10, 20, 30, 255}, 0)) << at(800, 1600);
+  // Nothing that meets no box is drawn: with none, the target stays as it was.
+  canvas().draw(red, 0, 0);
+  canvas().draw_within(list, 0, 0, {});
+  EXPECT_TRUE(near(at(300, 300), kRed)) << at(300, 300);
+}
+
 TEST_F(RendererTest, SavePngWritesTheFrameDrawn) {
   const fs::path dir = temp_dir("png");
   list.rect(0, 0, 1080, 1920, rgb(13, 2, 33), 1);

@@ -37,5 +37,12 @@ std::span<const Art> menu_art();       // menu.cpp: title, tagline, sun, light b
 std::span<const Art> store_art();      // store.cpp: arrows, close, buy area, the random mode
 std::span<const Art> intro_art();      // intro.cpp: the studio splash and logo
 std::span<const Art> backdrop_art();   // backdrop.cpp: the screen overlay and the background layers
+std::span<const Art> rim_art();        // rims.cpp: the rims over the images drawn in the rainbow colour
+
+// The painter of a sprite (main.cpp); null when it has none.
+Painter painter_of(cl::SpriteId id);
+// A painted frame of a sprite that has a rim, made ready for it (rims.cpp);
+// any other sprite's is left as it is.
+void make_ready_for_rim(cl::SpriteId sprite, cairo_surface_t* painted, const Frame& f);
 
 }  // namespace artgen

@@ -37,7 +37,8 @@ using PainterTable = std::array<Painter, cl::kSpriteCount>;
 PainterTable gather_painters() {
   PainterTable table{};
   const std::span<const Art> families[] = {block_art(), control_art(), playfield_art(), effect_art(),
-                                               gameover_art(), menu_art(), store_art(), intro_art(), backdrop_art()};
+                                               gameover_art(), menu_art(), store_art(), intro_art(), backdrop_art(),
+                                               rim_art()};
   for (std::span<const Art> family : families) {
     for (const Art& art : family) {
       if (art.id == cl::spr_none || art.id >= cl::kSpriteCount || art.paint == nullptr)
@@ -57,13 +58,16 @@ PainterTable gather_painters() {
   return table;
 }
 
-void draw_sprite(const cl::SpriteInfo& info, Painter paint, const fs::path& out) {
+void draw_sprite(cl::SpriteId id, Painter paint, const fs::path& out) {
+  const cl::SpriteInfo& info = cl::sprite_info(id);
   Canvas strip(info.width * info.frames, info.height);
   for (int i = 0; i < info.frames; ++i) {
     Canvas frame(info.width, info.height);
-    paint(frame.cr(), Frame{i, info.frames, info.width, info.height});
+    const Frame f{i, info.frames, info.width, info.height};
+    paint(frame.cr(), f);
     check(frame.cr(), std::string(info.name) + " frame " + std::to_string(i));
     cairo_surface_flush(frame.surface());
+    make_ready_for_rim(id, frame.surface(), f);
     cairo_set_source_surface(strip.cr(), frame.surface(), static_cast<double>(i) * info.width, 0);
     cairo_paint(strip.cr());
   }
@@ -72,14 +76,19 @@ void draw_sprite(const cl::SpriteInfo& info, Painter paint, const fs::path& out)
   write_png(strip.surface(), out / (std::string(info.name) + ".png"));
 }
 
+const PainterTable& painters() {
+  static const PainterTable table = gather_painters();
+  return table;
+}
+
 int generate(const fs::path& out_dir) {
-  const PainterTable painters = gather_painters();
+  const PainterTable& painters = artgen::painters();
   std::error_code ec;
   fs::create_directories(out_dir, ec);
   if (ec || !fs::is_directory(out_dir))
     throw std::runtime_error("cannot create the output folder " + out_dir.string() +
                              (ec ? ": " + ec.message() : ": a file of that name is in the way"));
-  for (cl::SpriteId id : kCatalogue) draw_sprite(cl::sprite_info(id), painters[id], out_dir);
+  for (cl::SpriteId id : kCatalogue) draw_sprite(id, painters[id], out_dir);
   std::printf("artgen: drew %zu sprites into %s\n", std::size(kCatalogue), out_dir.c_str());
   return 0;
 }
@@ -93,6 +102,9 @@ void usage() {
 }
 
 }  // namespace
+
+Painter painter_of(cl::SpriteId id) { return id < cl::kSpriteCount ? painters()[id] : nullptr; }
+
 }  // namespace artgen
 
 int main(int argc, char** argv) {

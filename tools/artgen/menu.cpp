@@ -177,7 +177,7 @@ void paint_title2(cairo_t* cr, const Frame&) {
   cairo_fill(cr);
   glow(cr, g, [&](cairo_t* k) {
     rounded_rect(k, px, py, pw, ph, ph / 2);
-    stroke_line(k, at_scale(style::kDetail, scale), 1.0, 0.9);
+    stroke_line(k, at_scale(style::kLine, scale), 1.0);
   });
   // Rules from the words out towards the rounded ends, each with a diamond.
   const double gap = 12, line = at_scale(style::kDetail, scale);
@@ -196,7 +196,7 @@ void paint_title2(cairo_t* cr, const Frame&) {
       cairo_line_to(k, outer, cy + 5);
       cairo_line_to(k, outer - 5, cy);
       cairo_close_path(k);
-      grey(k, 1.0, 0.8);
+      grey(k, 1.0);
       cairo_fill(k);
     }
   });

@@ -187,6 +187,13 @@ void paint_strength(cairo_t* cr, cairo_surface_t* surface, double strength) {
   cairo_restore(cr);
 }
 
+namespace {
+bool crisp_only = false;
+}  // namespace
+
+CrispOnly::CrispOnly() : was_(crisp_only) { crisp_only = true; }
+CrispOnly::~CrispOnly() { crisp_only = was_; }
+
 void glow(cairo_t* cr, const Glow& g, const std::function<void(cairo_t*)>& shape) {
   cairo_surface_t* target = cairo_get_target(cr);
   const int w = cairo_image_surface_get_width(target);
@@ -207,9 +214,150 @@ void glow(cairo_t* cr, const Glow& g, const std::function<void(cairo_t*)>& shape
     blur(copy.surface(), sigma, sigma * g.sigma_y_factor, g.wrap_y);
     paint_strength(cr, copy.surface(), strength);
   };
-  halo(g.bloom_sigma, g.bloom_strength);
-  halo(g.sigma, g.strength);
+  if (!crisp_only) {
+    halo(g.bloom_sigma, g.bloom_strength);
+    halo(g.sigma, g.strength);
+  }
   if (g.crisp) paint_strength(cr, layer.surface(), 1.0);
+}
+
+namespace {
+
+// Squared distance to the nearest zero along a line (Felzenszwalb and
+// Huttenlocher's lower envelope of parabolas), in place.
+void distance_1d(std::vector<double>& f, std::vector<double>& d, std::vector<int>& v, std::vector<double>& z) {
+  const int n = static_cast<int>(f.size());
+  constexpr double kInf = 1e20;
+  int k = 0;
+  v[0] = 0;
+  z[0] = -kInf;
+  z[1] = kInf;
+  for (int q = 1; q < n; ++q) {
+    double s = 0;
+    for (;;) {
+      const int r = v[static_cast<size_t>(k)];
+      s = ((f[static_cast<size_t>(q)] + q * q) - (f[static_cast<size_t>(r)] + r * r)) / (2.0 * q - 2.0 * r);
+      if (s > z[static_cast<size_t>(k)] || k == 0) break;
+      --k;
+    }
+    if (s <= z[static_cast<size_t>(k)]) {  // k == 0 and the new parabola lies below everywhere
+      v[0] = q;
+      z[0] = -kInf;
+      z[1] = kInf;
+      continue;
+    }
+    ++k;
+    v[static_cast<size_t>(k)] = q;
+    z[static_cast<size_t>(k)] = s;
+    z[static_cast<size_t>(k) + 1] = kInf;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[static_cast<size_t>(k) + 1] < q) ++k;
+    const int r = v[static_cast<size_t>(k)];
+    d[static_cast<size_t>(q)] = (q - r) * (q - r) + f[static_cast<size_t>(r)];
+  }
+}
+
+}  // namespace
+
+RimParts rim_parts(cairo_surface_t* crisp, int fine, int w, int h, double radius, double lit) {
+  cairo_surface_flush(crisp);
+  const int fw = cairo_image_surface_get_width(crisp), fh = cairo_image_surface_get_height(crisp);
+  if (fine < 1 || fw != w * fine || fh != h * fine)
+    throw std::runtime_error("a rim's shapes must be drawn at its size times the fineness");
+  const unsigned char* in = cairo_image_surface_get_data(crisp);
+  const int stride = cairo_image_surface_get_stride(crisp);
+  auto fine_px = [&](int x, int y) {
+    return reinterpret_cast<const std::uint32_t*>(in + static_cast<size_t>(y) * static_cast<size_t>(stride))[x];
+  };
+  auto on_shape = [&](std::uint32_t p) { return ((p >> 8) & 255) >= lit * 255; };
+  // Squared distance of every fine pixel to the nearest shape pixel.
+  constexpr double kFar = 1e20;
+  const auto at = [fw](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(fw) + static_cast<size_t>(x); };
+  std::vector<double> dist(static_cast<size_t>(fw) * static_cast<size_t>(fh));
+  for (int y = 0; y < fh; ++y)
+    for (int x = 0; x < fw; ++x) dist[at(x, y)] = on_shape(fine_px(x, y)) ? 0.0 : kFar;
+  const size_t longest = static_cast<size_t>(std::max(fw, fh));
+  std::vector<double> f(longest), d(longest), z(longest + 1);
+  std::vector<int> v(longest);
+  for (int x = 0; x < fw; ++x) {
+    f.resize(static_cast<size_t>(fh));
+    d.resize(static_cast<size_t>(fh));
+    for (int y = 0; y < fh; ++y) f[static_cast<size_t>(y)] = dist[at(x, y)];
+    distance_1d(f, d, v, z);
+    for (int y = 0; y < fh; ++y) dist[at(x, y)] = d[static_cast<size_t>(y)];
+  }
+  for (int y = 0; y < fh; ++y) {
+    f.resize(static_cast<size_t>(fw));
+    d.resize(static_cast<size_t>(fw));
+    for (int x = 0; x < fw; ++x) f[static_cast<size_t>(x)] = dist[at(x, y)];
+    distance_1d(f, d, v, z);
+    for (int x = 0; x < fw; ++x) dist[at(x, y)] = d[static_cast<size_t>(x)];
+  }
+  // Each pixel: the share of its fine pixels within the radius of the
+  // shapes, and the shapes alone as their fine pixels show them.
+  RimParts parts;
+  parts.width = w;
+  parts.height = h;
+  parts.reach.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  parts.shapes.resize(parts.reach.size());
+  const double r2 = radius * fine * radius * fine;
+  const double n = fine * fine;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int near = 0;
+      double sum[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < fine; ++sy)
+        for (int sx = 0; sx < fine; ++sx) {
+          const int fx = x * fine + sx, fy = y * fine + sy;
+          near += dist[at(fx, fy)] <= r2;
+          const std::uint32_t p = fine_px(fx, fy);
+          if (!on_shape(p)) continue;
+          for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 255;
+        }
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      parts.reach[i] = near / n;
+      std::uint32_t out = 0;
+      for (int c = 0; c < 4; ++c) out |= static_cast<std::uint32_t>(std::lround(sum[c] / n)) << (8 * c);
+      parts.shapes[i] = out;
+    }
+  return parts;
+}
+
+void paint_rim(const RimParts& parts, cairo_surface_t* out) {
+  cairo_surface_flush(out);
+  unsigned char* o = cairo_image_surface_get_data(out);
+  const int stride = cairo_image_surface_get_stride(out);
+  for (int y = 0; y < parts.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(o + static_cast<size_t>(y) * static_cast<size_t>(stride));
+    for (int x = 0; x < parts.width; ++x) {
+      const auto a = static_cast<std::uint32_t>(
+          std::lround(255 * parts.reach[static_cast<size_t>(y) * static_cast<size_t>(parts.width) + static_cast<size_t>(x)]));
+      row[x] = (a << 24) | (a << 16) | (a << 8) | a;
+    }
+  }
+  cairo_surface_mark_dirty(out);
+}
+
+void clear_for_rim(const RimParts& parts, cairo_surface_t* painted) {
+  cairo_surface_flush(painted);
+  unsigned char* o = cairo_image_surface_get_data(painted);
+  const int stride = cairo_image_surface_get_stride(painted);
+  for (int y = 0; y < parts.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(o + static_cast<size_t>(y) * static_cast<size_t>(stride));
+    for (int x = 0; x < parts.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(parts.width) + static_cast<size_t>(x);
+      const double keep = 1 - parts.reach[i];
+      std::uint32_t out = 0;
+      for (int c = 0; c < 4; ++c) {
+        const double v = ((parts.shapes[i] >> (8 * c)) & 255) + keep * ((row[x] >> (8 * c)) & 255);
+        out |= static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)) << (8 * c);
+      }
+      row[x] = out;
+    }
+  }
+  cairo_surface_mark_dirty(painted);
 }
 
 void grey(cairo_t* cr, double level, double alpha) { cairo_set_source_rgba(cr, level, level, level, alpha); }

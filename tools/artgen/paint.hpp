@@ -7,6 +7,8 @@
 // alpha. Light and shade live in luminance.
 #include <cairo.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -89,8 +91,37 @@ struct Glow {
 // transform), then paints onto cr the layer's bloom, its halo and the layer.
 void glow(cairo_t* cr, const Glow& g, const std::function<void(cairo_t*)>& shape);
 
-// Paints `surface` onto cr at the origin with an alpha that may exceed 1.
-void paint_strength(cairo_t* cr, cairo_surface_t* surface, double strength);
+// While one lives, glow() paints its crisp layer only: the drawing without its
+// glow, of which the rims are made.
+class CrispOnly {
+ public:
+  CrispOnly();
+  ~CrispOnly();
+  CrispOnly(const CrispOnly&) = delete;
+  CrispOnly& operator=(const CrispOnly&) = delete;
+
+ private:
+  bool was_;
+};
+
+// What an image drawn in the rainbow colour and its rim are made of: for each
+// pixel of the image, the share of it within `radius` pixels of the image's
+// shapes (the pixels of its crisp drawing lit at least `lit`: lines, faces,
+// letters; not the dark plates and faint fills under them), and the shapes
+// alone (premultiplied ARGB). Worked out on a drawing `fine` times the size,
+// so that shapes and rim meet along the shapes' antialiased edges.
+struct RimParts {
+  int width = 0, height = 0;
+  std::vector<double> reach;
+  std::vector<std::uint32_t> shapes;
+};
+RimParts rim_parts(cairo_surface_t* crisp, int fine, int w, int h, double radius, double lit);
+// The rim: white, as opaque as each pixel lies within reach of the shapes.
+void paint_rim(const RimParts& parts, cairo_surface_t* out);
+// The image made ready for its rim: within reach of its shapes, nothing but
+// the shapes (their glow, and the plate or face they stand on, give way to
+// the rim under them); beyond, the image as it was painted.
+void clear_for_rim(const RimParts& parts, cairo_surface_t* painted);
 
 // Sources.
 void grey(cairo_t* cr, double level, double alpha = 1.0);

@@ -30,6 +30,7 @@ struct DrawCommand {
   double radius = 0;
   double line_sep = -1;     // text: line spacing; -1 the font's own
   double wrap = -1;         // text: wrapping width; -1 none
+  double outline = 0;       // text: above 0, its outline is drawn instead: the letters grown by this many font pixels
   bool repeat_y = true;     // tiled: false repeats along x only, in one row
   Colour colour = c_white;
   double alpha = 1;         // clamped to [0, 1] by renderers

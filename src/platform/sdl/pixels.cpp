@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace cl {
 
@@ -159,6 +161,77 @@ Pixels disc(int n) {
       px.rgba[(std::size_t(y) * n + x) * 4 + 3] = alpha8(std::clamp(radius - d + 0.5, 0.0, 1.0));
     }
   return px;
+}
+
+Pixels grown(const Pixels& src, double radius, int& pad) {
+  pad = std::max(0, int(std::ceil(radius)));
+  const int w = src.w + 2 * pad, h = src.h + 2 * pad;
+  Pixels out{w, h, {}};
+  out.rgba.assign(std::size_t(w) * h * 4, 255);
+  if (w <= 0 || h <= 0) return out;
+  // Each row of the disc is a run of offsets in full (|dx| <= full) with a
+  // few offsets of its soft edge on either side, each with its weight.
+  struct Soft {
+    int dx, weight;  // weight 1..255 of 256
+  };
+  struct Row {
+    int dy, full;  // full < 0: no offset of this row counts in full
+    std::vector<Soft> soft;
+  };
+  std::vector<Row> rows;
+  const int reach = pad + 1;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    Row row{dy, -1, {}};
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const double weight = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+      const int w256 = int(std::lround(weight * 256));
+      if (w256 >= 256) row.full = std::max(row.full, std::abs(dx));
+      else if (w256 > 0) row.soft.push_back({dx, w256});
+    }
+    if (row.full >= 0 || !row.soft.empty()) rows.push_back(std::move(row));
+  }
+  // The image's alpha where the outline's pixels are, and the most opaque
+  // pixel within k of each along its row, for every run's half-width k.
+  std::vector<std::uint8_t> alpha(std::size_t(w) * h, 0);
+  for (int y = 0; y < src.h; ++y)
+    for (int x = 0; x < src.w; ++x)
+      alpha[std::size_t(y + pad) * w + std::size_t(x + pad)] = src.rgba[(std::size_t(y) * src.w + x) * 4 + 3];
+  int widest = -1;
+  for (const Row& r : rows) widest = std::max(widest, r.full);
+  std::vector<std::vector<std::uint8_t>> within(std::size_t(widest + 1));
+  if (widest >= 0) within[0] = alpha;
+  for (int k = 1; k <= widest; ++k) {
+    const std::vector<std::uint8_t>& less = within[std::size_t(k - 1)];
+    std::vector<std::uint8_t>& more = within[std::size_t(k)];
+    more = less;
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* a = alpha.data() + std::size_t(y) * w;
+      std::uint8_t* m = more.data() + std::size_t(y) * w;
+      for (int x = 0; x < w; ++x) {
+        if (x >= k) m[x] = std::max(m[x], a[x - k]);
+        if (x + k < w) m[x] = std::max(m[x], a[x + k]);
+      }
+    }
+  }
+  std::vector<int> most(static_cast<std::size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    std::fill(most.begin(), most.end(), 0);
+    for (const Row& r : rows) {
+      const int sy = y + r.dy;
+      if (sy < 0 || sy >= h) continue;
+      if (r.full >= 0) {
+        const std::uint8_t* m = within[std::size_t(r.full)].data() + std::size_t(sy) * w;
+        for (int x = 0; x < w; ++x) most[std::size_t(x)] = std::max(most[std::size_t(x)], m[x] * 256);
+      }
+      const std::uint8_t* a = alpha.data() + std::size_t(sy) * w;
+      for (const Soft& s : r.soft)
+        for (int x = std::max(0, -s.dx); x < std::min(w, w - s.dx); ++x)
+          most[std::size_t(x)] = std::max(most[std::size_t(x)], a[x + s.dx] * s.weight);
+    }
+    for (int x = 0; x < w; ++x)
+      out.rgba[(std::size_t(y) * w + x) * 4 + 3] = std::uint8_t((most[std::size_t(x)] + 128) / 256);
+  }
+  return out;
 }
 
 SharperAxes sharper_axes(double res_x, double res_y, double xs, double ys, double scale) {

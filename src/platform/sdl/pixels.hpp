@@ -38,6 +38,11 @@ void mirror(Pixels& px, bool horizontal, bool vertical);
 // the square's edge.
 Pixels disc(int n);
 
+// The outline of an image: white, each pixel as opaque as the most opaque
+// pixel of the image within `radius` of it (with a soft edge a pixel wide),
+// the image grown by `pad` = ceil(radius) on every side to hold it.
+Pixels grown(const Pixels& src, double radius, int& pad);
+
 // Which sides of a texture held at res_x, res_y of its picture's size (1:
 // all of it) are too coarse for a drawing at scale xs, ys (negative
 // mirrors) on a target of `scale` pixels per room pixel. A hair over (the

@@ -69,6 +69,16 @@ struct Renderer::Impl {
   std::vector<Baked> baked;
   std::uint64_t draws = 0;
   float scale = 1;  // target pixels per room pixel in this draw
+  std::vector<PixelBox> within;  // when not empty, only what meets these is drawn
+
+  // Whether anything drawn in the box from (x0, y0) to (x1, y1), in room
+  // pixels, can reach the boxes drawn within (a pixel's margin for rounding).
+  bool wanted(double x0, double y0, double x1, double y1) const {
+    if (within.empty()) return true;
+    for (const PixelBox& b : within)
+      if (x1 >= b.x - 1 && x0 <= b.x + b.w + 1 && y1 >= b.y - 1 && y0 <= b.y + b.h + 1) return true;
+    return false;
+  }
 
   Impl(SDL_Renderer* target, RoomSize room_size) : r(target), room(room_size), images(target, room_size) {}
 
@@ -147,6 +157,7 @@ struct Renderer::Impl {
       dst.w = float((exact_w + 0.5) / scale);
       dst.h = float((exact_h + 0.5) / scale);
     }
+    if (turn == 0 ? !wanted(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h) : !wanted_turned(dst, cx, cy)) return;
     SDL_SetTextureColorMod(t, Uint8(red_of(c)), Uint8(green_of(c)), Uint8(blue_of(c)));
     SDL_SetTextureAlphaMod(t, a);
     if (turn == 0 && flip == SDL_FLIP_NONE) {
@@ -158,6 +169,15 @@ struct Renderer::Impl {
       // SDL turns clockwise on screen; the game's angles turn counter-clockwise.
       SDL_RenderCopyExF(r, t, nullptr, &dst, -turn, &centre, SDL_RendererFlip(flip));
     }
+  }
+
+  // Whether an image turned about its origin (cx, cy inside dst) can reach
+  // the boxes: the circle its corners turn on.
+  bool wanted_turned(const SDL_FRect& dst, double cx, double cy) const {
+    const double ox = dst.x + cx, oy = dst.y + cy;
+    const double dx = std::max(cx, dst.w - cx), dy = std::max(cy, dst.h - cy);
+    const double reach = std::hypot(dx, dy);
+    return wanted(ox - reach, oy - reach, ox + reach, oy + reach);
   }
 
   // A turned image as two textured triangles: SDL's software renderer
@@ -241,6 +261,7 @@ struct Renderer::Impl {
           dst.w = float((exact_w + 0.5) / scale);
           dst.h = float((exact_h + 0.5) / scale);
         }
+        if (!wanted(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) continue;
         if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, t, nullptr, &dst);
         else SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
       }
@@ -251,6 +272,7 @@ struct Renderer::Impl {
     if (a == 0) return;
     const double x1 = std::min(d.x, d.x2) + dx, x2 = std::max(d.x, d.x2) + dx;
     const double y1 = std::min(d.y, d.y2) + dy, y2 = std::max(d.y, d.y2) + dy;
+    if (!wanted(x1, y1, x2, y2)) return;
     SDL_SetRenderDrawColor(r, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)), a);
     if (d.filled) {
       const SDL_FRect box{float(x1), float(y1), float(x2 - x1), float(y2 - y1)};
@@ -292,15 +314,17 @@ struct Renderer::Impl {
   void text(const DrawCommand& d, double dx, double dy) {
     if (d.text.empty() || alpha8(d.alpha) == 0) return;
     const double on_target = std::max(std::abs(d.xscale), std::abs(d.yscale)) * scale;
-    int factor = TextCache::size_factor(on_target);
-    Image* t = texts.image(d, factor, images, draws);
+    int factor = TextCache::size_factor(on_target), pad = 0;
+    Image* t = texts.image(d, factor, pad, images, draws);
     if (!t) return;
     Image& img = *t;
-    double ax = 0, ay = 0;
-    if (d.halign == HAlign::centre) ax = img.w / 2.0;
-    else if (d.halign == HAlign::right) ax = img.w;
-    if (d.valign == VAlign::middle) ay = img.h / 2.0;
-    else if (d.valign == VAlign::bottom) ay = img.h;
+    // Aligned by the text itself: an outline's margin lies round it.
+    const int tw = img.w - 2 * pad, th = img.h - 2 * pad;
+    double ax = pad, ay = pad;
+    if (d.halign == HAlign::centre) ax += tw / 2.0;
+    else if (d.halign == HAlign::right) ax += tw;
+    if (d.valign == VAlign::middle) ay += th / 2.0;
+    else if (d.valign == VAlign::bottom) ay += th;
     image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale / factor, d.yscale / factor, d.angle, d.colour, d.alpha);
   }
 
@@ -337,6 +361,13 @@ std::size_t Renderer::held_discs() const {
 void Renderer::release(SpriteId id) { impl_->sprites.release(id); }
 bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
+void Renderer::draw_within(const DrawList& list, double view_x, double view_y, const std::vector<PixelBox>& boxes) {
+  if (boxes.empty()) return;
+  impl_->within = boxes;
+  draw(list, view_x, view_y);
+  impl_->within.clear();
+}
+
 void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   Impl& m = *impl_;
   ++m.draws;
@@ -345,7 +376,7 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   m.scale = std::max(0.01f, std::min(sx, sy));
   m.images.begin_draw(m.draws, m.scale);
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
-  if (!m.covers(list, view_x, view_y)) {
+  if (m.within.empty() && !m.covers(list, view_x, view_y)) {
     SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
     SDL_RenderClear(m.r);
   }
@@ -394,6 +425,12 @@ OffscreenCanvas::~OffscreenCanvas() {
 
 void OffscreenCanvas::draw(const DrawList& list, double view_x, double view_y) {
   renderer_->draw(list, view_x, view_y);
+  SDL_RenderFlush(sdl_);
+}
+
+void OffscreenCanvas::draw_within(const DrawList& list, double view_x, double view_y,
+                                  const std::vector<PixelBox>& boxes) {
+  renderer_->draw_within(list, view_x, view_y, boxes);
   SDL_RenderFlush(sdl_);
 }
 

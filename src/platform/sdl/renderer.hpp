@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/draw_list.hpp"
 #include "platform/sdl/asset_error.hpp"
@@ -13,6 +14,10 @@ struct SDL_Surface;
 
 namespace cl {
 
+// A box of whole room pixels.
+struct PixelBox {
+  int x, y, w, h;
+};
 
 class Renderer {
  public:
@@ -27,6 +32,12 @@ class Renderer {
   // Draws the list onto the target, which shows the room (its size in logical
   // pixels): room-space commands offset by the view, screen-space ones not.
   void draw(const DrawList& list, double view_x, double view_y);
+  // Draws the list over what the target holds, leaving out every image, box
+  // and tile that lies wholly outside the boxes: inside them the pixels come
+  // out as a whole drawing gives them, outside they are left unfinished. For
+  // drawing the end of a list again, over a kept picture of its start, where
+  // only some places are looked at.
+  void draw_within(const DrawList& list, double view_x, double view_y, const std::vector<PixelBox>& boxes);
 
   // Rendered texts kept for reuse; entries that go unused for a while are
   // dropped, so this stays bounded however many different texts are drawn.
@@ -52,6 +63,8 @@ class OffscreenCanvas {
   OffscreenCanvas(const OffscreenCanvas&) = delete;
   OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
   void draw(const DrawList& list, double view_x, double view_y);
+  // As Renderer::draw_within.
+  void draw_within(const DrawList& list, double view_x, double view_y, const std::vector<PixelBox>& boxes);
   // Writes the last frame drawn as a PNG, whole or not at all (see
   // write_png); false on failure, with `why` (when given) saying why.
   bool save_png(const std::string& path, std::string* why = nullptr) const;

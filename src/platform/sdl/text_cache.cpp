@@ -13,6 +13,7 @@
 
 #include "platform/sdl/asset_error.hpp"
 #include "platform/sdl/asset_file.hpp"
+#include "platform/sdl/pixels.hpp"
 #include "platform/sdl/text_layout.hpp"
 
 namespace cl {
@@ -75,7 +76,8 @@ TTF_Font* TextCache::font(FontId id, int& factor) {
   return fonts_[id][0];
 }
 
-Image* TextCache::image(const DrawCommand& d, int& factor, Images& images, std::uint64_t draw) {
+Image* TextCache::image(const DrawCommand& d, int& factor, int& pad, Images& images, std::uint64_t draw) {
+  pad = 0;
   TTF_Font* font = this->font(d.font, factor);
   if (!font) return nullptr;
   // Spacing and wrapping are given in pixels of the font at its own size.
@@ -87,6 +89,8 @@ Image* TextCache::image(const DrawCommand& d, int& factor, Images& images, std::
   key_ += char(d.halign);
   key_.append(reinterpret_cast<const char*>(&sep), sizeof sep);
   key_.append(reinterpret_cast<const char*>(&wrap), sizeof wrap);
+  const double outline = d.outline > 0 ? d.outline * factor : 0;
+  key_.append(reinterpret_cast<const char*>(&outline), sizeof outline);
   key_ += d.text;
   Text* t = nullptr;
   if (auto it = texts_.find(key_); it != texts_.end()) {
@@ -95,16 +99,17 @@ Image* TextCache::image(const DrawCommand& d, int& factor, Images& images, std::
   } else {
     Text entry;
     entry.used = draw;
-    render(font, d.text, sep, wrap, d.halign, images, entry);
+    render(font, d.text, sep, wrap, d.halign, outline, images, entry);
     bytes_ += entry.bytes;
     t = &texts_.emplace(key_, entry).first->second;
   }
+  pad = t->pad;
   return t->image.levels == 0 ? nullptr : &t->image;
 }
 
-// Renders the text in white; the draw tints it.
+// Renders the text in white, or its outline; the draw tints it.
 void TextCache::render(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign,
-                       Images& images, Text& out) {
+                       double outline, Images& images, Text& out) {
   const std::vector<std::string> lines = layout_lines(text, wrap, [font](const std::string& s) {
     int w = 0, h = 0;
     if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0.0;
@@ -120,9 +125,24 @@ void TextCache::render(TTF_Font* font, const std::string& text, double sep, doub
   }
   const int line_h = TTF_FontHeight(font);
   const int block_h = std::max(1, int(std::lround((lines.size() - 1) * sep)) + line_h);
+  // The text's image, or its outline grown from it.
+  auto make = [&](SDL_Surface* s) {
+    if (!(outline > 0)) {
+      out.image = images.make(s);
+      return;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    Pixels px{rgba->w, rgba->h, std::vector<std::uint8_t>(std::size_t(rgba->w) * rgba->h * 4)};
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(px.rgba.data() + std::size_t(y) * rgba->w * 4,
+                  static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, std::size_t(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    out.image = images.make(grown(px, outline, out.pad));
+  };
   if (block_w > 0) {
     if (lines.size() == 1) {
-      out.image = images.make(rendered[0]);
+      make(rendered[0]);
     } else {
       SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, block_w, block_h, 32, SDL_PIXELFORMAT_ARGB8888);
       if (block) {
@@ -138,7 +158,7 @@ void TextCache::render(TTF_Font* font, const std::string& text, double sep, doub
           SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
           SDL_BlitSurface(s, nullptr, block, &at);
         }
-        out.image = images.make(block);
+        make(block);
         SDL_FreeSurface(block);
       }
     }

@@ -41,7 +41,9 @@ class TextCache {
   // size_factor), rendered now if it is new; `draw` counts draws. Null when
   // the font is missing or there is nothing to see. Where the larger font
   // cannot be opened, the font's own size serves and `factor` becomes 1.
-  Image* image(const DrawCommand& d, int& factor, Images& images, std::uint64_t draw);
+  // For a command with an outline, the image of the outline, wider and
+  // taller than the text's by `pad` pixels on every side; else `pad` is 0.
+  Image* image(const DrawCommand& d, int& factor, int& pad, Images& images, std::uint64_t draw);
 
   // Drops texts gone unused, and the oldest ones while the cache is over its
   // bounds; call once after each draw.
@@ -52,13 +54,14 @@ class TextCache {
  private:
   struct Text {
     Image image;  // no levels when there is nothing to draw
+    int pad = 0;  // an outline's margin round the text
     std::size_t bytes = 0;
     std::uint64_t used = 0;
   };
   using Map = std::unordered_map<std::string, Text>;
 
-  void render(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign, Images& images,
-              Text& out);
+  void render(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign, double outline,
+              Images& images, Text& out);
   Map::iterator erase(Map::iterator it);
 
   static constexpr int kSizes = 5;  // factors 1, 2, 4, 8, 16
