@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release noopenal setup bench soak sanitize fuzz clean windows package
+.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows package golden-update
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -42,13 +42,26 @@ release: setup
 # Everything built without OpenAL, as the Windows game is (its sound through
 # SDL's audio, the runner's recordings too), with the assets of the tests'
 # build, and every test run on it (the Windows check runs once, in make test).
-noopenal: build
+noopenal: noopenal-build
+	$(TEST_ENV) ctest --test-dir build-noopenal --output-on-failure -j $(JOBS) -E '^e2e_windows_smoke$$'
+
+noopenal-build: build
 	cmake -S . -B build-noopenal -DCL_OPENAL=OFF -DCL_HOST_ASSETS=$(CURDIR)/$(BUILD)/assets $(CMAKE_FLAGS)
 	cmake --build build-noopenal -j $(JOBS)
-	$(TEST_ENV) ctest --test-dir build-noopenal --output-on-failure -j $(JOBS) -E '^e2e_windows_smoke$$'
 
 setup:
 	@bash scripts/setup
+
+# The golden runs' expected output written anew from this build (and, for
+# their recordings, from the build without OpenAL): only for a change of
+# behaviour made on purpose, committed on its own with the reason.
+golden-update: build noopenal-build
+	for b in $(BUILD) build-noopenal; do \
+	  mixer=$$(grep -q '^CL_OPENAL:BOOL=ON' $$b/CMakeCache.txt && echo openal || echo sdl); \
+	  for c in tests/golden/*.args; do \
+	    $(TEST_ENV) bash tests/golden/check $$b/chromalane-sim tests/golden $$(basename $$c .args) $$mixer --update || exit 1; \
+	  done; \
+	done
 
 # The Debian package, in $(BUILD)/package/.
 package: build
