@@ -14,14 +14,6 @@ namespace cl {
 
 namespace {
 
-// The top row. The quit control goes with the others: left in place it would
-// fade back in alone, long before the rest of the row is rebuilt after a game.
-constexpr Kind kSmallButtons[] = {
-    Kind::button_rate_small,  Kind::button_vibration_small, Kind::button_music_small,
-    Kind::button_sound_small, Kind::button_currency,        Kind::button_colourblind_small,
-    Kind::button_quit_small,
-};
-
 // A taken rewarded-video offer waiting for its result: the tally of the lost
 // game is still up, though `gameover` is back at 0. Nothing pauses it, as
 // nothing pauses the game over it comes from: a pause would freeze the tally
@@ -36,16 +28,14 @@ bool waiting_for_reward(const GameState& s) {
 
 void destroybuttons(Game& g) {
   if (!req(g.state.play, 1)) return;
-  for (Kind k : kSmallButtons)
+  for (Kind k : kinds_with<kind_flag::top_row>())
     g.world.each(id(k), [](Instance& i) {
       if (req(i.alpha, 0)) i.destroy();
     });
 }
 
 void storedestroy(Game& g) {
-  for (Kind k : {Kind::button_buy, Kind::button_close, Kind::button_arrow_left,
-                 Kind::button_arrow_right})
-    g.world.destroy_all(id(k));
+  for (Kind k : kinds_with<kind_flag::store_page>()) g.world.destroy_all(id(k));
 }
 
 // ---- the controller -------------------------------------------------------------
@@ -135,9 +125,7 @@ void Controller::start_game() {
   // leaves the timer running into the menu; there it finds no game to start.
   if (req(s.play, 0)) return;
   g.create_if_missing(Kind::button_pause_small, x, y, 1);
-  for (Kind k : {Kind::spawner, Kind::button_shoot_1, Kind::button_shoot_2,
-                 Kind::button_shoot_3, Kind::grid_l, Kind::grid_r})
-    g.create_if_missing(k, x, y, -1);
+  for (Kind k : kinds_with<kind_flag::start_of_game>()) g.create_if_missing(k, x, y, -1);
   count_created = 0;
   schedule(g, ControllerTimer::allow_leave, 90);
   storedestroy(g);
@@ -201,9 +189,7 @@ void Controller::on_step() {
 
   // 9. Out of play, the play objects go.
   if (req(s.play, 0)) {
-    for (Kind k : {Kind::button_shoot_1, Kind::button_shoot_2, Kind::button_shoot_3,
-                   Kind::spawner})
-      w.destroy_all(id(k));
+    for (Kind k : kinds_with<kind_flag::play_object>()) w.destroy_all(id(k));
   }
 
   // 10. Advertising start-up, and 11. an interstitial when one is due.

@@ -38,20 +38,12 @@ void factory(World& w) {
 }  // namespace
 
 void register_kinds(World& w) {
-#define CL_B(name, Class)                                                   \
+#define CL_X(name, Class, ...)                                                             \
   static_assert(Class::kKind == id(Kind::name), #Class " is not the class of " #name); \
   factory<Class>(w);
-#define CL_P(name)
-  CL_KIND_TABLE(CL_B, CL_P)
-#undef CL_B
-#undef CL_P
-  // Effects drawn over the controls (the explosion stands in front of the
-  // shoot buttons for 17 frames after a hit low in the lane) must not take
-  // the taps meant for them.
-  for (Kind k : {Kind::explosion, Kind::debris, Kind::points, Kind::negpoints, Kind::fade,
-                 Kind::fade_rainbow, Kind::fade_reverse_end, Kind::scrnflash_intro, Kind::shake,
-                 Kind::glitter, Kind::glitter1, Kind::glitter2, Kind::shader})
-    w.leave_out_of_point_queries(id(k));
+  CL_KIND_TABLE(CL_X)
+#undef CL_X
+  for (Kind k : kinds_with<kind_flag::no_taps>()) w.leave_out_of_point_queries(id(k));
   // A block judges its bullet before the kill zone, so a bullet that meets a
   // block on the frame it reaches the bottom still counts.
   w.add_contact_rule(id(Kind::enemy), id(Kind::bullet));

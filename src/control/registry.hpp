@@ -1,6 +1,6 @@
 #pragma once
-// The registry: the factory of every built kind of the kind table and the
-// contact rules between kinds. The one place that names every object class.
+// The registry: the factory of every kind of the kind table and the
+// contact rules between kinds. The one place that sees every object class.
 #include "platform/runtime/world.hpp"
 
 namespace cl {

@@ -21,8 +21,8 @@ Game::Game(KindRegistry registry, Audio& a, Storage& s, System& sys, const std::
   world.on_unregistered = [this, told = std::bitset<kMaxKinds>()](KindId k) mutable {
     if (!report_unregistered || told[k]) return;
     told[k] = true;
-    std::fprintf(stderr, "chromalane: no object of kind %s can be made (%s); nothing was created\n", kind_name(k),
-                 kind_is_planned(k) ? "not built yet" : "not registered");
+    std::fprintf(stderr, "chromalane: no object of kind %s can be made (not registered); nothing was created\n",
+                 kind_name(k));
   };
   randomize();
 }

@@ -7,19 +7,6 @@
 
 namespace cl {
 
-namespace {
-
-constexpr Kind kKeepActive[] = {
-    Kind::controllers, Kind::button_pause_small, Kind::parallax, Kind::grid_r,
-    Kind::grid_l,      Kind::shader,             Kind::ads_init, Kind::ads_banner,
-    Kind::glitterspawner, Kind::glitter,         Kind::glitter1, Kind::glitter2,
-    // The rewarded video waits for its result and pays it: a pause, which
-    // losing focus to the video itself may bring, must not stop either.
-    Kind::videoad,
-};
-
-}  // namespace
-
 double flash_peak(const GameState& s, double nominal, double reduced) {
   return req(s.reduce_flash, 1) ? reduced : nominal;
 }
@@ -32,11 +19,7 @@ void schedule(Game& g, ControllerTimer t, double frames) {
   if (Instance* c = g.world.first(id(Kind::controllers))) c->set_timer(int(t), frames);
 }
 
-bool keeps_active_in_pause(KindId kind) {
-  for (Kind k : kKeepActive)
-    if (id(k) == kind) return true;
-  return false;
-}
+bool keeps_active_in_pause(KindId kind) { return kind_has(kind, kind_flag::keep_active); }
 
 void buttons(Game& g, double x, double y) {
   // Each object only if none of its kind exists, at the caller's position.

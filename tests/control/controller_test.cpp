@@ -543,7 +543,7 @@ TEST_F(ControllerTest, PauseFreezesEveryKindOutsideTheKeepActiveList) {
     t.speed = 1;                                                            \
     all.push_back({Kind::name, &t, &t.steps, &t.timer_fires});              \
   }
-  CL_KINDS(CL_X)
+  CL_KIND_TABLE(CL_X)
 #undef CL_X
   auto kept = [&](Kind k) { return std::find(keep.begin(), keep.end(), k) != keep.end(); };
 

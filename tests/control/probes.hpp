@@ -64,7 +64,7 @@ inline void register_probes(World& w) {
                 Kind::name != Kind::fade_rainbow &&                           \
                 Kind::name != Kind::fade_reverse_end && Kind::name != Kind::showtext) \
     register_probe<Kind::name>(w);
-  CL_KINDS(CL_X)
+  CL_KIND_TABLE(CL_X)
 #undef CL_X
 }
 

@@ -1,8 +1,9 @@
-// The kind table and the registry made from it: every kind the table calls
-// built has a factory, every kind it calls planned has none, and creating one
-// that is not registered is reported once.
+// The kind table and the registry made from it: every kind has a factory that
+// makes that kind, the kinds left out of taps are exactly the table's, and
+// creating one that is not registered is reported once.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "control/registry.hpp"
@@ -11,15 +12,11 @@
 namespace cl::test {
 namespace {
 
-TEST(KindTable, TheRegistryMakesExactlyTheBuiltKinds) {
+TEST(KindTable, TheRegistryMakesEveryKind) {
   World w;
   register_kinds(w);
-  int built = 0;
-  for (KindId k = 0; k < KindId(Kind::kCount); ++k) {
-    EXPECT_NE(w.has_factory(k), kind_is_planned(k)) << kind_name(k);
-    built += w.has_factory(k);
-  }
-  EXPECT_GT(built, 0);
+  for (KindId k = 0; k < KindId(Kind::kCount); ++k) EXPECT_TRUE(w.has_factory(k)) << kind_name(k);
+  EXPECT_FALSE(w.has_factory(KindId(Kind::kCount)));
   // A kind made through its factory is of that kind.
   Harness h;
   for (KindId k = 0; k < KindId(Kind::kCount); ++k) {
@@ -28,6 +25,20 @@ TEST(KindTable, TheRegistryMakesExactlyTheBuiltKinds) {
     ASSERT_NE(i, nullptr) << kind_name(k);
     EXPECT_EQ(i->kind(), k) << kind_name(k);
   }
+}
+
+TEST(KindTable, TheRegistryLeavesExactlyTheEffectsOutOfTaps) {
+  // The effects drawn over the controls, as the game has always listed them.
+  const std::set<Kind> no_taps = {
+      Kind::explosion,    Kind::debris,        Kind::points,          Kind::negpoints,
+      Kind::fade,         Kind::fade_rainbow,  Kind::fade_reverse_end, Kind::scrnflash_intro,
+      Kind::shake,        Kind::glitter,       Kind::glitter1,        Kind::glitter2,
+      Kind::shader,
+  };
+  World w;
+  register_kinds(w);
+  for (KindId k = 0; k < KindId(Kind::kCount); ++k)
+    EXPECT_EQ(w.takes_point_queries(k), no_taps.count(Kind(k)) == 0) << kind_name(k);
 }
 
 // A registry that leaves the video object out, as a test's own may.
