@@ -4,6 +4,7 @@
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"
+#include "gameplay/lanes.hpp"
 #include "gameplay/skin.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/runtime/real.hpp"
@@ -15,7 +16,7 @@ namespace cl {
 void Enemy::on_create() {
   Game& g = game();
   g.randomize();
-  tint = g.random.choose({c_red, c_green, c_blue});
+  tint = kPlayColours[std::size_t(g.random.irange(0, (long long)kPlayColours.size() - 1))];
   frame = colour_frame(tint);
   const Spawner* sp = world().first<Spawner>();
   if (sp) {
