@@ -1,6 +1,7 @@
 #include "gameplay/shooting.hpp"
 
 #include "core/legible.hpp"
+#include "core/hardcore.hpp"
 #include "core/routines.hpp"
 #include "gameplay/skin.hpp"
 #include "platform/runtime/real.hpp"
@@ -29,7 +30,7 @@ void ShootButtonBase::setup(const Lane& lane) {
   key1_ = lane.key;
   key2_ = lane.arrow;
   skin(*this);
-  if (req(s.skin, 13) && req(s.sbuy13, 1)) sprite = spr_button;
+  if (is_hardcore(s)) sprite = spr_button;
 }
 
 void ShootButtonBase::fire() {
@@ -78,7 +79,7 @@ void ShootButtonBase::on_draw(DrawList& out) {
   Game& g = game_of(*this);
   const GameState& s = g.state;
   legible_sprite(out, spr_button_circle, 0, x, y, 1.5, 1.5, 0, s.colour, alpha);
-  if (!(req(s.skin, 13) && req(s.sbuy13, 1)))
+  if (!is_hardcore(s))
     out.sprite(sprite, frame, x, y, 0.75, -0.75, 0, clr, alpha);  // upside down
   else
     out.sprite(sprite, frame, x, y, 1.5, 1.5, 0, clr, alpha);

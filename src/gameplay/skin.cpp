@@ -1,5 +1,6 @@
 #include "gameplay/skin.hpp"
 
+#include "core/hardcore.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl {
@@ -24,7 +25,7 @@ void skin(Instance& caller) {
       return;
     }
   }
-  if (req(s.skin, 13) && req(s.sbuy13, 1)) {
+  if (is_hardcore(s)) {
     caller.sprite = kEnemyImages[g.random.irange(0, 11)];
     return;
   }
