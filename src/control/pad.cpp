@@ -1,6 +1,7 @@
 #include "control/pad.hpp"
 
 #include "core/game.hpp"
+#include "gameplay/lanes.hpp"
 #include "platform/runtime/real.hpp"
 #include "screens/menu_buttons.hpp"
 
@@ -30,19 +31,21 @@ PadRoute pad_route(const Game& g, int button) {
   const bool menu = g.in_menu_room() && req(s.play, 0) && !tally;
   const bool running = g.in_menu_room() && req(s.play, 1) && req(s.pause, 0) && req(s.gameover, 0);
   switch (button) {
-    case pad::x:
-    case pad::dpleft: return key_route(key::left);
-    case pad::dpdown: return key_route(key::down);
-    case pad::dpright: return key_route(key::right);
-    case pad::b: return key_route(running ? key::right : key::back);
+    case pad::b:
+      if (!running) return key_route(key::back);
+      break;
     case pad::back: return key_route(key::back);
     case pad::a:
     case pad::start:
       if (menu) return {PadRoute::To::play_button, 0};
       if (tally || intro) return key_route(key::space);
-      return key_route(button == pad::a ? key::down : key::escape);
-    default: return {};
+      if (button == pad::start) return key_route(key::escape);
+      break;
+    default: break;
   }
+  // Otherwise a lane's buttons fire it, as its arrow key does.
+  if (const Lane* l = lane_of_pad(button)) return key_route(l->arrow);
+  return {};
 }
 
 void PadRouter::operator()(World& w, int button, bool down) {

@@ -12,6 +12,8 @@
 //   a, start        in the menu: the play button; at the tally and on the
 //                   splash: Space
 //
+// The lanes' buttons are the lane table's (gameplay/lanes.hpp).
+//
 // What a button stands for is decided when it goes down and kept until it
 // comes up, so a key that went down also comes up, whatever happened between.
 #include <array>

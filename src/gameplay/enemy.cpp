@@ -1,21 +1,105 @@
 #include "gameplay/enemy.hpp"
 
+#include <array>
+#include <limits>
+
 #include "core/routines.hpp"
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"
+#include "gameplay/lanes.hpp"
 #include "gameplay/skin.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl {
 
+// ---- the tricks -------------------------------------------------------------
+
+namespace {
+
+// One frame of a pulse of v (see Pulse): up by the share `grow` of its
+// distance from the top while rising, down by `fall` times it while falling.
+void pulse(double& v, Pulse& p, double grow, double fall) {
+  if (rge(v, p.min) && rlt(v, p.max) && req(p.reverse, 0)) v += (p.max - v) * grow;
+  if (rge(v, p.med) && req(p.reverse, 0)) p.reverse = 1;
+  if (req(p.reverse, 1)) v -= (p.max - v) * fall;
+  if (rlt(v, p.min)) {
+    p.reverse = 0;
+    v = p.min;
+  }
+}
+
+// Spin: the spin rate, turning either way, even odds.
+void start_spin(Enemy& e, Random& r, double) { e.spin.speed = e.spin.rate * r.choose({-1.0, 1.0}); }
+void step_spin(Enemy& e) { e.angle += e.spin.speed; }
+
+// Width pulse: level 1 at the easing shares, 2 at twice them.
+void start_width(Enemy& e, Random&, double level) { e.width.level = level; }
+void step_width(Enemy& e) {
+  if (!rgt(e.width.level, 0)) return;
+  pulse(e.xscale, e.width, Enemy::kGrow * e.width.level, Enemy::kFall * e.width.level);
+}
+
+// Sway: 0.035 of the way to the side's target each frame.
+void start_sway(Enemy& e, Random&, double level) { e.sway.level = level; }
+void step_sway(Enemy& e) {
+  constexpr double rate = 0.035;
+  Sway& s = e.sway;
+  if (!req(s.level, 1)) return;
+  double& x = e.x;
+  if (rge(x, s.left) && rle(x, s.right) && req(s.reverse, 0)) x += (s.right - x) * rate;
+  if (rge(x, s.turn_right) && req(s.reverse, 0)) s.reverse = 1;
+  if (rge(x, s.left) && rle(x, s.right) && req(s.reverse, 1)) x += (s.left - x) * rate;
+  if (rle(x, s.turn_left) && req(s.reverse, 1)) s.reverse = 0;
+}
+
+// Alpha pulse, from a quarter of full opacity: rising at the growing share,
+// falling at it too (level 1) or at the collapsing share (level 2).
+void start_fade(Enemy& e, Random&, double level) {
+  e.fade.level = level;
+  e.alpha = 0.25;
+}
+void step_fade(Enemy& e) {
+  if (!rgt(e.fade.level, 0)) return;
+  pulse(e.alpha, e.fade, Enemy::kGrow, req(e.fade.level, 2) ? Enemy::kFall : Enemy::kGrow);
+}
+
+// Flip: upside down (the trail too) or upright, even odds.
+void start_flip(Enemy& e, Random& r, double) { e.yscale *= r.choose({-1.0, 1.0}); }
+
+// A trick is on in the waves from `first` to `last`, at `level`; where two
+// stages of a trick hold, the later one's level counts.
+struct Stage {
+  double first = 0, last = 0, level = 0;
+};
+constexpr double kEver = std::numeric_limits<double>::infinity();  // no last wave
+
+struct Trick {
+  std::array<Stage, 2> stages;                   // an unused one has level 0
+  void (*start)(Enemy&, Random&, double level);  // on creation, in a wave of a stage
+  void (*step)(Enemy&);                          // every frame (it looks whether it is on); may be none
+  bool through_fade;                             // steps on through the game-over fade
+};
+
+// The tricks, in the order they draw their random numbers at creation and
+// take their steps. Waves 1 to 6 play none.
+constexpr Trick kTricks[] = {
+    {{{{7, 10, 1}}}, start_spin, step_spin, true},
+    {{{{11, 15, 1}, {21, kEver, 2}}}, start_width, step_width, false},
+    {{{{16, kEver, 1}}}, start_sway, step_sway, false},
+    {{{{26, kEver, 1}, {31, kEver, 2}}}, start_fade, step_fade, false},
+    {{{{36, 40, 1}}}, start_flip, nullptr, false},
+};
+
+}  // namespace
+
 // ---- the block --------------------------------------------------------------
 
 void Enemy::on_create() {
   Game& g = game();
   g.randomize();
-  tint = g.random.choose({c_red, c_green, c_blue});
+  tint = kPlayColours[std::size_t(g.random.irange(0, (long long)kPlayColours.size() - 1))];
   frame = colour_frame(tint);
   const Spawner* sp = world().first<Spawner>();
   if (sp) {
@@ -26,73 +110,32 @@ void Enemy::on_create() {
   mask = spr_bodymask;
   vspd = 0;
   angle = 0;
-  aspd = 0;
-  tspd = g.random.range(3, 6);
+  spin.speed = 0;
+  spin.rate = g.random.range(3, 6);
   xscale = yscale = 1;
   alpha = 1;
   frame_speed = 0;
   const double centre = W / 2;
   const double w = sprite_width();
-  xbmax = centre + 1.5 * w;
-  xbmed_right = centre + 1.25 * w;
-  xbmin = centre - 1.5 * w;
-  xbmed_left = centre - 1.25 * w;
+  sway.right = centre + 1.5 * w;
+  sway.turn_right = centre + 1.25 * w;
+  sway.left = centre - 1.5 * w;
+  sway.turn_left = centre - 1.25 * w;
 
   // The tricks of the wave.
   const double wave = sp ? sp->wave : 1;
-  if (rge(wave, 7) && rle(wave, 10)) aspd = tspd * g.random.choose({-1.0, 1.0});
-  if (rge(wave, 11) && rle(wave, 15)) tween = 1;
-  if (rge(wave, 16)) xtween = 1;
-  if (rge(wave, 21)) tween = 2;
-  if (rge(wave, 26)) {
-    ialtween = 1;
-    alpha = 0.25;
-  }
-  if (rge(wave, 31)) {
-    ialtween = 2;
-    alpha = 0.25;
-  }
-  if (rge(wave, 36) && rle(wave, 40)) yscale *= g.random.choose({-1.0, 1.0});
-}
-
-void Enemy::width_pulse() {
-  const double r = ti * tween, s = to * tween;
-  if (rge(xscale, ixbmin) && rlt(xscale, ixbmax) && req(ixsreverse, 0))
-    xscale += (ixbmax - xscale) * r;
-  if (rge(xscale, ixbmed) && req(ixsreverse, 0)) ixsreverse = 1;
-  if (req(ixsreverse, 1)) xscale -= (ixbmax - xscale) * s;
-  if (rlt(xscale, ixbmin)) {
-    ixsreverse = 0;
-    xscale = ixbmin;
-  }
-}
-
-void Enemy::sway() {
-  constexpr double rate = 0.035;
-  if (rge(x, xbmin) && rle(x, xbmax) && req(reverse, 0)) x += (xbmax - x) * rate;
-  if (rge(x, xbmed_right) && req(reverse, 0)) reverse = 1;
-  if (rge(x, xbmin) && rle(x, xbmax) && req(reverse, 1)) x += (xbmin - x) * rate;
-  if (rle(x, xbmed_left) && req(reverse, 1)) reverse = 0;
-}
-
-void Enemy::alpha_pulse() {
-  const double s = req(ialtween, 2) ? to : ti;
-  if (rge(alpha, ial_min) && rlt(alpha, ial_max) && req(ialreverse, 0))
-    alpha += (ial_max - alpha) * ti;
-  if (rge(alpha, ialmed) && req(ialreverse, 0)) ialreverse = 1;
-  if (req(ialreverse, 1)) alpha -= (ial_max - alpha) * s;
-  if (rlt(alpha, ial_min)) {
-    ialreverse = 0;
-    alpha = ial_min;
+  for (const Trick& t : kTricks) {
+    double level = 0;
+    for (const Stage& stage : t.stages)
+      if (rgt(stage.level, 0) && rge(wave, stage.first) && rle(wave, stage.last)) level = stage.level;
+    if (rgt(level, 0)) t.start(*this, g.random, level);
   }
 }
 
 void Enemy::turn_and_tween() {
-  angle += aspd;  // spinning goes on through the game-over fade
-  if (!req(st().gameover, 0)) return;
-  if (rgt(tween, 0)) width_pulse();
-  if (req(xtween, 1)) sway();
-  if (rgt(ialtween, 0)) alpha_pulse();
+  const bool over = !req(st().gameover, 0);
+  for (const Trick& t : kTricks)
+    if (t.step && (!over || t.through_fade)) t.step(*this);
 }
 
 void Enemy::on_step() {

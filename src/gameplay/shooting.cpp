@@ -1,6 +1,7 @@
 #include "gameplay/shooting.hpp"
 
 #include "core/legible.hpp"
+#include "core/hardcore.hpp"
 #include "core/routines.hpp"
 #include "gameplay/skin.hpp"
 #include "platform/runtime/real.hpp"
@@ -9,12 +10,12 @@ namespace cl {
 
 // ---- shoot buttons -----------------------------------------------------------
 
-void ShootButtonBase::setup(const ShootButtonLayout& layout) {
+void ShootButtonBase::setup(const Lane& lane) {
   const GameState& s = game_of(*this).state;
   p = id(Kind::player);
   frame = 0;
   frame_speed = 0;
-  tint = clr = layout.clr;
+  tint = clr = lane.colour;
   alpha = 0;
   xscale = yscale = 1.5;
   sprite = spr_button_shoot;  // the button's own image sets the spacing
@@ -22,14 +23,14 @@ void ShootButtonBase::setup(const ShootButtonLayout& layout) {
   // The hit area is the ring the player sees, whatever image the skin puts
   // inside it (a block image at 1.5 would reach far beyond the ring).
   mask = spr_button_circle;
-  x = W / 2 + layout.slot * sw;
+  x = W / 2 + lane.slot * sw;
   y = H - 300;
   rh = H;
   vspd = 0;
-  key1_ = layout.key1;
-  key2_ = layout.key2;
+  key1_ = lane.key;
+  key2_ = lane.arrow;
   skin(*this);
-  if (req(s.skin, 13) && req(s.sbuy13, 1)) sprite = spr_button;
+  if (is_hardcore(s)) sprite = spr_button;
 }
 
 void ShootButtonBase::fire() {
@@ -78,7 +79,7 @@ void ShootButtonBase::on_draw(DrawList& out) {
   Game& g = game_of(*this);
   const GameState& s = g.state;
   legible_sprite(out, spr_button_circle, 0, x, y, 1.5, 1.5, 0, s.colour, alpha);
-  if (!(req(s.skin, 13) && req(s.sbuy13, 1)))
+  if (!is_hardcore(s))
     out.sprite(sprite, frame, x, y, 0.75, -0.75, 0, clr, alpha);  // upside down
   else
     out.sprite(sprite, frame, x, y, 1.5, 1.5, 0, clr, alpha);

@@ -5,16 +5,10 @@
 #include <cstdint>
 
 #include "core/game.hpp"
+#include "gameplay/lanes.hpp"
 #include "platform/runtime/input.hpp"
 
 namespace cl {
-
-// What tells the three shoot buttons apart.
-struct ShootButtonLayout {
-  Colour clr;
-  int slot;  // -1 left of the lane, 0 on it, 1 right of it, in steps of sw
-  int key1, key2;
-};
 
 class ShootButtonBase : public Instance {
  public:
@@ -30,8 +24,9 @@ class ShootButtonBase : public Instance {
   void on_draw(DrawList& out) override;
 
  protected:
-  // The creation steps shared by the three buttons.
-  void setup(const ShootButtonLayout& layout);
+  // The creation steps shared by the three buttons: the lane gives the
+  // colour, the place in the row (in steps of sw) and the keys.
+  void setup(const Lane& lane);
 
  private:
   // Every way of firing ends here: a bullet of the button's colour from the
@@ -42,25 +37,19 @@ class ShootButtonBase : public Instance {
   std::array<std::uint64_t, Input::kDevices> pressed_frame_{};
 };
 
+// The shoot button of a lane (gameplay/lanes.hpp): green on the left,
+// red in the middle, blue on the right.
 template <Kind K>
 class ShootButton : public Object<K, ShootButtonBase> {
+  static_assert(lane_of_button(K) != nullptr, "a shoot button stands for a lane");
+
  public:
-  void on_create() override { this->setup(layout()); }
-  static ShootButtonLayout layout();
+  void on_create() override { this->setup(*lane_of_button(K)); }
 };
 
-// Green on the left (A, Left), red in the middle (S, Down), blue on the right
-// (D, Right).
 using ButtonShoot1 = ShootButton<Kind::button_shoot_1>;
 using ButtonShoot2 = ShootButton<Kind::button_shoot_2>;
 using ButtonShoot3 = ShootButton<Kind::button_shoot_3>;
-
-template <>
-inline ShootButtonLayout ButtonShoot1::layout() { return {c_green, -1, key::a, key::left}; }
-template <>
-inline ShootButtonLayout ButtonShoot2::layout() { return {c_red, 0, key::s, key::down}; }
-template <>
-inline ShootButtonLayout ButtonShoot3::layout() { return {c_blue, 1, key::d, key::right}; }
 
 class Bullet : public Object<Kind::bullet> {
  public:

@@ -1,5 +1,6 @@
 #include "gameplay/skin.hpp"
 
+#include "core/hardcore.hpp"
 #include "platform/runtime/real.hpp"
 
 namespace cl {
@@ -11,24 +12,7 @@ constexpr SpriteId kEnemyImages[12] = {
     spr_enemy7, spr_enemy8, spr_enemy9, spr_enemy10, spr_enemy11, spr_enemy12,
 };
 
-// Marker frame under each shoot button: green, red, blue.
-struct ButtonMarker {
-  Kind kind;
-  double frame;
-};
-constexpr ButtonMarker kButtonMarkers[] = {
-    {Kind::button_shoot_1, 1},
-    {Kind::button_shoot_2, 0},
-    {Kind::button_shoot_3, 2},
-};
-
 }  // namespace
-
-int colour_frame(Colour c) {
-  for (int i = 0; i < 3; ++i)
-    if (kPlayColours[i] == c) return i;
-  return -1;
-}
 
 SpriteId skin_image(int n) { return n >= 1 && n <= 12 ? kEnemyImages[n - 1] : spr_enemy1; }
 
@@ -41,7 +25,7 @@ void skin(Instance& caller) {
       return;
     }
   }
-  if (req(s.skin, 13) && req(s.sbuy13, 1)) {
+  if (is_hardcore(s)) {
     caller.sprite = kEnemyImages[g.random.irange(0, 11)];
     return;
   }
@@ -56,10 +40,10 @@ void colourblind(Game& g, DrawList& out) {
     const int f = colour_frame(e.tint);
     if (f >= 0) out.sprite(spr_colbl_assist, f, e.x, e.y, 2, 2, 0, c_white, 1);
   });
-  for (const ButtonMarker& m : kButtonMarkers) {
-    w.each(id(m.kind), [&](Instance& b) {
+  for (const Lane& l : kLanes) {
+    w.each(id(l.button), [&](Instance& b) {
       if (b.frozen()) return;
-      out.sprite(spr_colbl_assist, m.frame, b.x, b.y + 0.55 * b.sprite_height(), 2, 2, 0,
+      out.sprite(spr_colbl_assist, l.frame, b.x, b.y + 0.55 * b.sprite_height(), 2, 2, 0,
                  c_white, 1);
     });
   }

@@ -1,17 +1,12 @@
 #pragma once
-// The look of the blocks: the play colours, the `skin` routine that dresses a
-// block, a shoot button or a debris piece in the chosen block image, and the
-// `colourblind` routine that draws the shape markers.
+// The look of the blocks: the `skin` routine that dresses a block, a shoot
+// button or a debris piece in the chosen block image, and the `colourblind`
+// routine that draws the shape markers. The play colours and their frames are
+// the lanes' (gameplay/lanes.hpp).
 #include "core/game.hpp"
+#include "gameplay/lanes.hpp"
 
 namespace cl {
-
-// The three play colours, in the frame order of the block images and markers.
-inline constexpr Colour kPlayColours[3] = {c_red, c_green, c_blue};
-
-// Frame of a play colour in the block images and markers (red 0, green 1,
-// blue 2); -1 for any other colour.
-int colour_frame(Colour c);
 
 // The block image of skin n (1 to 12); the first image for any other n.
 SpriteId skin_image(int n);

@@ -2,8 +2,8 @@
 
 #include "core/routines.hpp"
 #include "gameplay/enemy.hpp"
+#include "gameplay/lanes.hpp"
 #include "gameplay/shooting.hpp"
-#include "gameplay/skin.hpp"
 #include "gameplay/spawner.hpp"
 #include "platform/runtime/real.hpp"
 
@@ -40,10 +40,8 @@ double shoot_at(const World& w, const Instance* zone, Enemy e) {
 }  // namespace
 
 int fire_key(Colour c) {
-  if (c == c_green) return key::a;
-  if (c == c_red) return key::s;
-  if (c == c_blue) return key::d;
-  return 0;
+  const Lane* l = lane_of_colour(c);
+  return l ? l->key : 0;
 }
 
 double Bot::meeting_y(const Game& g, const Enemy& block, int delay) {
@@ -62,8 +60,8 @@ void Bot::before_frame(Game& g) {
   World& w = g.world;
   if (!req(s.play, 1) || !req(s.gameover, 0) || !req(s.pause, 0)) return;
   if (w.exists(id(Kind::bullet)) || !w.exists(id(Kind::player))) return;
-  for (Kind k : {Kind::button_shoot_1, Kind::button_shoot_2, Kind::button_shoot_3}) {
-    const Instance* b = w.first(id(k));
+  for (const Lane& l : kLanes) {
+    const Instance* b = w.first(id(l.button));
     if (!b || b->frozen()) return;
   }
   const Enemy* lowest = nullptr;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gameplay/skin.hpp"
+#include "gameplay/lanes.hpp"
 #include "platform/storage.hpp"
 
 namespace cl {

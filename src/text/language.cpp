@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/game.hpp"
+#include "core/hardcore.hpp"
 #include "platform/runtime/real.hpp"
 #include "core/controls.hpp"
 
@@ -84,7 +85,7 @@ void language(Game& g, Labels& caller) {
     } else if (centre == 13 && req(s.sbuy13, 0)) {
       c.str = "Locked";
       if (english) c.str2 = kHardcore;
-    } else if (centre == 13 && req(s.sbuy13, 1)) {
+    } else if (is_hardcore(s)) {
       c.str = "Random";
       if (english) c.str2 = kHardcore;
     } else {

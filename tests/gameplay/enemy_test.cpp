@@ -1,5 +1,5 @@
-// The falling block: colour, tricks by wave, the three pulses, hits, misses,
-// the bottom, drawing, and the skin and colour-blind routines.
+// The falling block: colour, tricks by wave and what each trick does, hits,
+// misses, the bottom, drawing, and the skin and colour-blind routines.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -67,8 +67,8 @@ TEST_F(BlockTest, TakesAPlayColourWithItsFrameAndTheSpawnersPlace) {
     EXPECT_DOUBLE_EQ(e.frame, f);
     EXPECT_DOUBLE_EQ(e.x, spawner(h)->x);
     EXPECT_DOUBLE_EQ(e.y, spawner(h)->y);
-    EXPECT_GE(e.tspd, 3);
-    EXPECT_LT(e.tspd, 6);
+    EXPECT_GE(e.spin.rate, 3);
+    EXPECT_LT(e.spin.rate, 6);
     EXPECT_EQ(e.mask, spr_bodymask);
     seen.insert(e.tint);
   }
@@ -80,55 +80,57 @@ TEST_F(BlockTest, SwayTargetsComeFromTheOwnImageWidthWhateverTheSkin) {
   h.s().sbuy13 = 1;
   Enemy& e = h.w().create<Enemy>(0, 0, 0);
   skin(e);
-  EXPECT_DOUBLE_EQ(e.xbmax, W / 2 + 1.5 * 192);
-  EXPECT_DOUBLE_EQ(e.xbmed_right, W / 2 + 1.25 * 192);
-  EXPECT_DOUBLE_EQ(e.xbmin, W / 2 - 1.5 * 192);
-  EXPECT_DOUBLE_EQ(e.xbmed_left, W / 2 - 1.25 * 192);
+  EXPECT_DOUBLE_EQ(e.sway.right, W / 2 + 1.5 * 192);
+  EXPECT_DOUBLE_EQ(e.sway.turn_right, W / 2 + 1.25 * 192);
+  EXPECT_DOUBLE_EQ(e.sway.left, W / 2 - 1.5 * 192);
+  EXPECT_DOUBLE_EQ(e.sway.turn_left, W / 2 - 1.25 * 192);
 }
 
-struct Tricks {
+// The tricks a block is created with in each wave: the spin (at its rate,
+// either way), the levels of the width pulse, the sway and the alpha pulse,
+// and the flip (upside down or not).
+struct WaveTricks {
+  int first, last;  // the waves
   bool spin;
-  double tween, xtween, ialtween;
+  double width, sway, fade;
   bool flip;
 };
 
-Tricks expected_tricks(int wave) {
-  Tricks t{wave >= 7 && wave <= 10, 0, 0, 0, wave >= 36 && wave <= 40};
-  if (wave >= 11 && wave <= 15) t.tween = 1;
-  if (wave >= 16) t.xtween = 1;
-  if (wave >= 21) t.tween = 2;
-  if (wave >= 26) t.ialtween = 1;
-  if (wave >= 31) t.ialtween = 2;
-  return t;
-}
+constexpr WaveTricks kWaveTricks[] = {
+    {1, 6, false, 0, 0, 0, false},    {7, 10, true, 0, 0, 0, false},   {11, 15, false, 1, 0, 0, false},
+    {16, 20, false, 0, 1, 0, false},  {21, 25, false, 2, 1, 0, false}, {26, 30, false, 2, 1, 1, false},
+    {31, 35, false, 2, 1, 2, false},  {36, 40, false, 2, 1, 2, true},  {41, 60, false, 2, 1, 2, false},
+};
 
 TEST_F(BlockTest, TricksByWave) {
-  for (int wave = 1; wave <= 45; ++wave) {
-    SCOPED_TRACE("wave " + std::to_string(wave));
-    spawner(h)->wave = wave;
-    const Tricks t = expected_tricks(wave);
-    std::set<double> spins, flips;
-    for (int i = 0; i < 40; ++i) {
-      h.system.clock += 16;
-      Enemy& e = h.w().create<Enemy>(0, 0, 0);
-      EXPECT_DOUBLE_EQ(e.tween, t.tween);
-      EXPECT_DOUBLE_EQ(e.xtween, t.xtween);
-      EXPECT_DOUBLE_EQ(e.ialtween, t.ialtween);
-      EXPECT_DOUBLE_EQ(e.alpha, t.ialtween > 0 ? 0.25 : 1);
-      if (t.spin) EXPECT_DOUBLE_EQ(std::fabs(e.aspd), e.tspd);
-      else EXPECT_DOUBLE_EQ(e.aspd, 0);
-      spins.insert(e.aspd > 0 ? 1 : e.aspd < 0 ? -1 : 0);
-      flips.insert(e.yscale);
-      EXPECT_DOUBLE_EQ(e.xscale, 1);
-      e.destroy();
+  for (const WaveTricks& t : kWaveTricks) {
+    for (int wave = t.first; wave <= t.last; ++wave) {
+      SCOPED_TRACE("wave " + std::to_string(wave));
+      spawner(h)->wave = wave;
+      std::set<double> spins, flips;
+      for (int i = 0; i < 40; ++i) {
+        h.system.clock += 16;
+        Enemy& e = h.w().create<Enemy>(0, 0, 0);
+        EXPECT_DOUBLE_EQ(e.width.level, t.width);
+        EXPECT_DOUBLE_EQ(e.sway.level, t.sway);
+        EXPECT_DOUBLE_EQ(e.fade.level, t.fade);
+        EXPECT_DOUBLE_EQ(e.alpha, t.fade > 0 ? 0.25 : 1);
+        if (t.spin) EXPECT_DOUBLE_EQ(std::fabs(e.spin.speed), e.spin.rate);
+        else EXPECT_DOUBLE_EQ(e.spin.speed, 0);
+        spins.insert(e.spin.speed > 0 ? 1 : e.spin.speed < 0 ? -1 : 0);
+        flips.insert(e.yscale);
+        EXPECT_DOUBLE_EQ(e.xscale, 1);
+        EXPECT_DOUBLE_EQ(e.width.reverse + e.sway.reverse + e.fade.reverse, 0);
+        e.destroy();
+      }
+      const std::set<double> both{-1, 1}, none{0}, upright{1};
+      EXPECT_EQ(spins, t.spin ? both : none);
+      EXPECT_EQ(flips, t.flip ? both : upright);
     }
-    const std::set<double> both{-1, 1}, none{0}, upright{1};
-    EXPECT_EQ(spins, t.spin ? both : none);
-    EXPECT_EQ(flips, t.flip ? both : upright);
   }
 }
 
-// ---- the pulses --------------------------------------------------------------------
+// ---- the tricks' behaviour -------------------------------------------------------
 
 // Frames (from the block's first step) on which `event` held.
 template <class F>
@@ -141,99 +143,179 @@ std::vector<int> frames_when(Harness& h, int frames, F event) {
   return out;
 }
 
-TEST_F(BlockTest, WidthPulseZeroesOnFrame43EveryEighty2Frames) {
-  Enemy& e = block(W / 2, 400);
-  e.tween = 1;
-  const auto zeros = frames_when(h, 300, [&] { return e.xscale == 0; });
-  ASSERT_GE(zeros.size(), 3u);
-  EXPECT_EQ(zeros[0], 43);
-  EXPECT_EQ(zeros[1] - zeros[0], 82);
-  EXPECT_EQ(zeros[2] - zeros[1], 82);
-}
-
-TEST_F(BlockTest, WidthPulseAtDoubleRateZeroesOnFrame23Every41Frames) {
-  Enemy& e = block(W / 2, 400);
-  e.tween = 2;
-  const auto zeros = frames_when(h, 200, [&] { return e.xscale == 0; });
-  ASSERT_GE(zeros.size(), 3u);
-  EXPECT_EQ(zeros[0], 23);
-  EXPECT_EQ(zeros[1] - zeros[0], 41);
-  EXPECT_EQ(zeros[2] - zeros[1], 41);
-}
-
-TEST_F(BlockTest, SwayTurnsOnFrame51AndEvery135Frames) {
-  Enemy& e = block(W / 2, 400);
-  e.xtween = 1;
-  double last_reverse = 0, x_before = e.x;
-  std::vector<int> turns;
-  double widest = 0;
-  for (int f = 1; f <= 400; ++f) {
-    x_before = e.x;
-    h.tick();
-    if (e.reverse != last_reverse) {
-      turns.push_back(f);
-      if (turns.size() == 1) {
-        // Inside this frame it passed the right turning point, and it has
-        // already taken its first step back.
-        const double peak = x_before + (e.xbmax - x_before) * 0.035;
-        EXPECT_LT(x_before, e.xbmed_right);
-        EXPECT_GT(peak, e.xbmed_right);
-        EXPECT_LT(e.x, x_before);
-      }
-      last_reverse = e.reverse;
-    }
-    widest = std::max(widest, std::fabs(e.x - W / 2));
-  }
-  ASSERT_GE(turns.size(), 4u);
-  EXPECT_EQ(turns[0], 51);
-  EXPECT_EQ(turns[2] - turns[0], 135);
-  EXPECT_EQ(turns[3] - turns[1], 135);
-  for (std::size_t i = 1; i < turns.size(); ++i) {
-    EXPECT_GE(turns[i] - turns[i - 1], 67);
-    EXPECT_LE(turns[i] - turns[i - 1], 68);
-  }
-  EXPECT_NEAR(widest / 192, 1.256, 0.001);
-}
-
-struct AlphaCase {
-  double ialtween;
-  int zero, cycle;
+struct SpinCase {
+  double speed, gameover;
+  int frames;
+  double angle;
 };
 
-TEST_F(BlockTest, AlphaPulseFullOnFrame61ThenEmpty) {
-  for (const AlphaCase c : {AlphaCase{1, 131, 138}, AlphaCase{2, 94, 101}}) {
-    SCOPED_TRACE("ialtween " + std::to_string(c.ialtween));
+TEST_F(BlockTest, SpinTurnsByItsSpeedEveryFrameAlsoInTheGameOverFade) {
+  const SpinCase cases[] = {{5, 0, 10, 50}, {-3.5, 0, 4, -14}, {0, 0, 10, 0}, {4, 1, 3, 12}};
+  for (const SpinCase& c : cases) {
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + ", game over " + std::to_string(c.gameover));
+    h.s().gameover = c.gameover;
     Enemy& e = block(W / 2, 400);
-    e.ialtween = c.ialtween;
-    e.alpha = 0.25;
-    double last = 0;
-    std::vector<int> full, empty;
-    for (int f = 1; f <= 300; ++f) {
-      h.tick();
-      if (e.ialreverse == 1 && last == 0) {
-        full.push_back(f);
-        EXPECT_LT(e.alpha, 1);  // already back below 1 when drawn
-        EXPECT_GT(e.alpha, 0.99);
-      }
-      if (e.alpha == 0 && e.ialreverse == 0 && last == 1) empty.push_back(f);
-      last = e.ialreverse;
+    e.spin.speed = c.speed;
+    h.run(c.frames);
+    EXPECT_DOUBLE_EQ(e.angle, c.angle);
+    e.destroy();
+    h.s().gameover = 0;
+    h.tick();
+  }
+}
+
+struct WidthCase {
+  double level;
+  int first_zero, cycle;  // 0: never narrows to nothing
+};
+
+TEST_F(BlockTest, WidthPulseZeroesFirstOnAFrameAndThenEveryCycle) {
+  const WidthCase cases[] = {{1, 43, 82}, {2, 23, 41}, {0, 0, 0}};
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Enemy& e = block(W / 2, 400);
+    e.width.level = c.level;
+    const auto zeros = frames_when(h, 300, [&] { return e.xscale == 0; });
+    if (c.first_zero == 0) {
+      EXPECT_TRUE(zeros.empty());
+      EXPECT_DOUBLE_EQ(e.xscale, 1);
+    } else {
+      ASSERT_GE(zeros.size(), 3u);
+      EXPECT_EQ(zeros[0], c.first_zero);
+      EXPECT_EQ(zeros[1] - zeros[0], c.cycle);
+      EXPECT_EQ(zeros[2] - zeros[1], c.cycle);
     }
-    ASSERT_GE(full.size(), 2u);
-    ASSERT_GE(empty.size(), 1u);
-    EXPECT_EQ(full[0], 61);
-    EXPECT_EQ(empty[0], c.zero);
-    EXPECT_EQ(full[1] - full[0], c.cycle);
     e.destroy();
     h.tick();
   }
 }
 
+struct SwayCase {
+  double level;
+  bool sways;
+};
+
+TEST_F(BlockTest, SwayTurnsOnFrame51AndEvery135Frames) {
+  for (const SwayCase c : {SwayCase{1, true}, SwayCase{0, false}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Enemy& e = block(W / 2, 400);
+    e.sway.level = c.level;
+    double last_reverse = 0, x_before = e.x;
+    std::vector<int> turns;
+    double widest = 0;
+    for (int f = 1; f <= 400; ++f) {
+      x_before = e.x;
+      h.tick();
+      if (e.sway.reverse != last_reverse) {
+        turns.push_back(f);
+        if (turns.size() == 1) {
+          // Inside this frame it passed the right turning point, and it has
+          // already taken its first step back.
+          const double peak = x_before + (e.sway.right - x_before) * 0.035;
+          EXPECT_LT(x_before, e.sway.turn_right);
+          EXPECT_GT(peak, e.sway.turn_right);
+          EXPECT_LT(e.x, x_before);
+        }
+        last_reverse = e.sway.reverse;
+      }
+      widest = std::max(widest, std::fabs(e.x - W / 2));
+    }
+    e.destroy();
+    h.tick();
+    if (!c.sways) {
+      EXPECT_TRUE(turns.empty());
+      EXPECT_DOUBLE_EQ(widest, 0);
+      continue;
+    }
+    ASSERT_GE(turns.size(), 4u);
+    EXPECT_EQ(turns[0], 51);
+    EXPECT_EQ(turns[2] - turns[0], 135);
+    EXPECT_EQ(turns[3] - turns[1], 135);
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+      EXPECT_GE(turns[i] - turns[i - 1], 67);
+      EXPECT_LE(turns[i] - turns[i - 1], 68);
+    }
+    EXPECT_NEAR(widest / 192, 1.256, 0.001);
+  }
+}
+
+struct AlphaCase {
+  double level;
+  int zero, cycle;  // 0: no pulse
+};
+
+TEST_F(BlockTest, AlphaPulseFullOnFrame61ThenEmpty) {
+  for (const AlphaCase c : {AlphaCase{1, 131, 138}, AlphaCase{2, 94, 101}, AlphaCase{0, 0, 0}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Enemy& e = block(W / 2, 400);
+    e.fade.level = c.level;
+    e.alpha = 0.25;
+    double last = 0;
+    std::vector<int> full, empty;
+    for (int f = 1; f <= 300; ++f) {
+      h.tick();
+      if (e.fade.reverse == 1 && last == 0) {
+        full.push_back(f);
+        EXPECT_LT(e.alpha, 1);  // already back below 1 when drawn
+        EXPECT_GT(e.alpha, 0.99);
+      }
+      if (e.alpha == 0 && e.fade.reverse == 0 && last == 1) empty.push_back(f);
+      last = e.fade.reverse;
+    }
+    if (c.zero == 0) {
+      EXPECT_TRUE(full.empty());
+      EXPECT_DOUBLE_EQ(e.alpha, 0.25);
+    } else {
+      ASSERT_GE(full.size(), 2u);
+      ASSERT_GE(empty.size(), 1u);
+      EXPECT_EQ(full[0], 61);
+      EXPECT_EQ(empty[0], c.zero);
+      EXPECT_EQ(full[1] - full[0], c.cycle);
+    }
+    e.destroy();
+    h.tick();
+  }
+}
+
+struct FlipCase {
+  double yscale;
+  Colour bullet;
+  double score, lives;  // after the hit, from 40 and 3
+};
+
+TEST_F(BlockTest, AFlippedBlockDrawsItsTrailUpsideDownAndIsHitLikeAnUprightOne) {
+  const FlipCase cases[] = {
+      {-1, c_red, 50, 3}, {-1, c_green, 30, 2}, {1, c_red, 50, 3}, {1, c_green, 30, 2}};
+  for (const FlipCase& c : cases) {
+    SCOPED_TRACE("y scale " + std::to_string(c.yscale) + ", bullet " + std::to_string(c.bullet));
+    h.s().gamescore = 40;
+    h.s().lives = 3;
+    Enemy& e = block(W / 2, 800, c_red);
+    e.yscale = c.yscale;
+    h.tick();
+    // The block and its trail (the red button below draws the image too);
+    // the trail stays above, the way the block came.
+    std::vector<double> rises;
+    for (const DrawCommand& d : drawn(h, spr_enemy1))
+      if (d.x == W / 2 && d.y < H - 400) {
+        rises.push_back(800 - d.y);
+        EXPECT_DOUBLE_EQ(d.yscale, c.yscale);
+      }
+    EXPECT_EQ(rises, (std::vector<double>{0, 8, 16, 24, 32}));
+    bullet_under(e, c.bullet);
+    h.tick();
+    EXPECT_TRUE(gone(e));
+    EXPECT_DOUBLE_EQ(h.s().gamescore, c.score);
+    EXPECT_DOUBLE_EQ(h.s().lives, c.lives);
+  }
+}
+
 TEST_F(BlockTest, GameOverFadeKeepsTheSpinButStopsThePulses) {
   Enemy& e = block(W / 2, 400);
-  e.aspd = 5;
-  e.tween = 1;
-  e.xtween = 1;
-  e.ialtween = 1;
+  e.spin.speed = 5;
+  e.width.level = 1;
+  e.sway.level = 1;
+  e.fade.level = 1;
   e.alpha = 0.5;
   e.vspd = 10;
   h.run(5);
