@@ -35,12 +35,12 @@ inline constexpr double instances = 0;          // the room's instance layer
 inline constexpr double blocks = 0;             // the falling blocks
 inline constexpr double bonus_popups = 0;       // the +50 and +100 of a full life bar
 inline constexpr double splash = 0;             // the intro's splash, in its own room
-inline constexpr double unseen = 0;             // objects that draw nothing: the advertising objects, camera, shake
+inline constexpr double unseen = 0;             // what draws nothing: the advertising objects, camera, shake
 // The cannon and the shoot buttons (a button's bullets start one behind it,
 // level with the blocks); the spawner and the play's lane walls are made here.
 inline constexpr double shooters = -1;
 inline constexpr double explosion = -9;         // the burst of a hit, over the shoot buttons
-inline constexpr double controls = -10;         // every button of the menu, the store, the pause and the reward offer
+inline constexpr double controls = -10;         // the buttons: menu, store, pause, the reward offer
 inline constexpr double controller = -10;       // the drawn cursor
 inline constexpr double popups = -20;           // the points of a hit
 inline constexpr double caption = -20;          // a button's caption
