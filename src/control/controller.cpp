@@ -62,13 +62,13 @@ void Controller::on_create() {
   c_switchrainbow = 0;
   count_created = 0;
   shadscore = alphascore = 0;
-  depth = -10;
+  depth = depth::controller;
 
   g.system.set_cursor(kHiddenCursor);
   g.system.disable_double_tap_right_click();
   schedule(g, ControllerTimer::build_room, 30);
-  if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, 0);
-  g.create_if_missing(Kind::parallax, 0, 0, 10);
+  if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, depth::unseen);
+  g.create_if_missing(Kind::parallax, 0, 0, depth::parallax);
 }
 
 void Controller::on_room_start() {
@@ -92,7 +92,7 @@ void Controller::on_timer(int n) {
     case ControllerTimer::banner:
       // The banner: shown in the menu room, hidden during play.
       if (s.ads == 1 && g.in_menu_room()) {
-        g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+        g.create_if_missing(Kind::ads_banner, 0, 0, depth::unseen);
         if (g.world.exists(id(Kind::ads_banner))) g.ads.show_banner();
       }
       if (req(s.play, 1)) g.ads.hide_banner();
@@ -110,7 +110,7 @@ void Controller::build_room() {
   Game& g = game();
   GameState& s = g.state;
   buttons(g, x, y);
-  g.create_if_missing(Kind::camera, x, y, 0);
+  g.create_if_missing(Kind::camera, x, y, depth::unseen);
   s.gameover = 0;
   s.reward_ad = 0;
   g.world.destroy_all(id(Kind::videoad));
@@ -124,8 +124,8 @@ void Controller::start_game() {
   // during its lead-in (possible once an earlier game has allowed leaving)
   // leaves the timer running into the menu; there it finds no game to start.
   if (req(s.play, 0)) return;
-  g.create_if_missing(Kind::button_pause_small, x, y, 1);
-  for (Kind k : kinds_with<kind_flag::start_of_game>()) g.create_if_missing(k, x, y, -1);
+  g.create_if_missing(Kind::button_pause_small, x, y, depth::menu);
+  for (Kind k : kinds_with<kind_flag::start_of_game>()) g.create_if_missing(k, x, y, depth::shooters);
   count_created = 0;
   schedule(g, ControllerTimer::allow_leave, 90);
   storedestroy(g);
@@ -157,7 +157,7 @@ void Controller::on_step() {
 
   // 5. The tally of a lost game.
   if (req(s.gameover, 1) && req(count_created, 0) && !w.exists(id(Kind::count))) {
-    w.create_kind(id(Kind::count), x, y, 0);
+    w.create_kind(id(Kind::count), x, y, depth::tally);
     count_created = 1;
   }
 
@@ -166,7 +166,7 @@ void Controller::on_step() {
     for (Instance* i : w.snapshot())
       if (!keeps_active_in_pause(i->kind())) w.freeze(*i);
     if (s.ads == 1 && g.in_menu_room()) {
-      g.create_if_missing(Kind::ads_banner, 0, 0, 0);
+      g.create_if_missing(Kind::ads_banner, 0, 0, depth::unseen);
       if (g.world.exists(id(Kind::ads_banner)) && req(s.play, 0)) g.ads.show_banner();
     }
     if (req(s.play, 1)) g.ads.hide_banner();
@@ -193,9 +193,9 @@ void Controller::on_step() {
   }
 
   // 10. Advertising start-up, and 11. an interstitial when one is due.
-  if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, 0);
+  if (s.ads == 1) g.create_if_missing(Kind::ads_init, 0, 0, depth::unseen);
   if (g.in_menu_room() && s.ads == 1 && s.ad == 1)
-    g.create_if_missing(Kind::ads_interst, W / 2, H / 2, 0);
+    g.create_if_missing(Kind::ads_interst, W / 2, H / 2, depth::unseen);
 
   // 12.
   if (req(s.gameover, 1)) w.destroy_all(id(Kind::spawner));
@@ -217,7 +217,7 @@ void Controller::escape_or_back(int code) {
   const bool menu = g.in_menu_room();
   if (req(s.pause, 1)) music_stop(g);
   if (menu && req(s.play, 0)) {
-    g.world.create<FadeReverseEnd>(x, y, 0);
+    g.world.create<FadeReverseEnd>(x, y, depth::fades);
   } else if (menu && req(s.play, 1) && req(s.pause, 0)) {
     if (!waiting_for_reward(s)) {  // no more than the loss of focus does
       s.pause = 1;

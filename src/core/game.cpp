@@ -55,7 +55,6 @@ constexpr BackgroundPlace kBackgrounds[kBackgroundLayers] = {
     {spr_backgrounds_7, 0},
 };
 constexpr double kBackgroundScale = 2;
-constexpr double kBackgroundDepth = 1000;  // Backgrounds_n at 1000 + 100 n
 
 Room make_room(const char* name) {
   Room r;
@@ -67,7 +66,7 @@ Room make_room(const char* name) {
       const BackgroundPlace& b = kBackgrounds[n - 1];
       Layer l;
       l.name = background_layer_name(n);
-      l.depth = kBackgroundDepth + 100 * n;
+      l.depth = depth::background(n);
       l.background = b.sprite;
       l.y = b.y;
       l.xscale = l.yscale = kBackgroundScale;
@@ -75,7 +74,7 @@ Room make_room(const char* name) {
       r.layers.push_back(l);
     }
   }
-  r.layers.push_back(Layer{"Instances", 0});
+  r.layers.push_back(Layer{"Instances", depth::instances});
   return r;
 }
 
@@ -84,15 +83,15 @@ Room make_room(const char* name) {
 void Game::goto_menu_room() {
   world.goto_room(make_room(rm_menu), [](World& w) {
     // A fade from black, then the one controller at the centre of the room.
-    w.create_kind(id(Kind::fade), 0, 0, 0);
-    if (!w.exists(id(Kind::controllers))) w.create_kind(id(Kind::controllers), W / 2, H / 2, -10);
+    w.create_kind(id(Kind::fade), 0, 0, depth::fades);
+    if (!w.exists(id(Kind::controllers))) w.create_kind(id(Kind::controllers), W / 2, H / 2, depth::controller);
   });
 }
 
 void Game::goto_intro_room() {
   world.goto_room(make_room(rm_intro), [](World& w) {
-    w.create_kind(id(Kind::fade), 0, 0, 0);
-    w.create_kind(id(Kind::intro_new), W / 2, H / 2, 0);
+    w.create_kind(id(Kind::fade), 0, 0, depth::fades);
+    w.create_kind(id(Kind::intro_new), W / 2, H / 2, depth::splash);
   });
 }
 

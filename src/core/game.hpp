@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/config.hpp"
+#include "core/depths.hpp"
 #include "core/kinds.hpp"
 #include "core/state.hpp"
 #include "platform/ads.hpp"

@@ -23,22 +23,22 @@ bool keeps_active_in_pause(KindId kind) { return kind_has(kind, kind_flag::keep_
 
 void buttons(Game& g, double x, double y) {
   // Each object only if none of its kind exists, at the caller's position.
-  g.create_if_missing(Kind::button_start, x, y, 1);
+  g.create_if_missing(Kind::button_start, x, y, depth::menu);
   if (auto* start = dynamic_cast<ControlBase*>(g.world.first(id(Kind::button_start))))
     start->move = tween_phase::grow;  // its pop-in starts now, also when it existed already
-  g.create_if_missing(Kind::shader, x, y, -1000);
-  g.create_if_missing(Kind::glitterspawner, x, y, 10);
-  g.create_if_missing(Kind::title, x, y, 1);
-  g.create_if_missing(Kind::grid_r, x, y, 1);
-  g.create_if_missing(Kind::grid_l, x, y, 1);
-  g.create_if_missing(Kind::player, x, y, -1);
-  g.create_if_missing(Kind::button_music_small, x, y, 1);
-  g.create_if_missing(Kind::button_sound_small, x, y, 1);
-  g.create_if_missing(Kind::button_vibration_small, x, y, 1);
-  g.create_if_missing(Kind::button_currency, x, y, 1);
-  g.create_if_missing(Kind::button_rate_small, x, y, 1);
-  g.create_if_missing(Kind::button_colourblind_small, x, y, 1);
-  if (g.system.platform() == Platform::desktop) g.create_if_missing(Kind::button_quit_small, x, y, 1);
+  g.create_if_missing(Kind::shader, x, y, depth::front);
+  g.create_if_missing(Kind::glitterspawner, x, y, depth::glitter_spawner);
+  g.create_if_missing(Kind::title, x, y, depth::menu);
+  g.create_if_missing(Kind::grid_r, x, y, depth::menu);
+  g.create_if_missing(Kind::grid_l, x, y, depth::menu);
+  g.create_if_missing(Kind::player, x, y, depth::shooters);
+  g.create_if_missing(Kind::button_music_small, x, y, depth::menu);
+  g.create_if_missing(Kind::button_sound_small, x, y, depth::menu);
+  g.create_if_missing(Kind::button_vibration_small, x, y, depth::menu);
+  g.create_if_missing(Kind::button_currency, x, y, depth::menu);
+  g.create_if_missing(Kind::button_rate_small, x, y, depth::menu);
+  g.create_if_missing(Kind::button_colourblind_small, x, y, depth::menu);
+  if (g.system.platform() == Platform::desktop) g.create_if_missing(Kind::button_quit_small, x, y, depth::menu);
 }
 
 void buttons_as_controller(Game& g) {

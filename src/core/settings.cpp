@@ -30,30 +30,12 @@ void load_settings(Game& g) {
   GameState& s = g.state;
   Storage& f = g.storage;
   f.open(kSettingsFile);
-  auto rd = [&](const char* field, double fallback) {
-    return f.read(kSettingsSection, key_of(field), fallback);
-  };
-  s.ads = rd("ads", 1);
-  s.colourblind = rd("colourblind", 0);
-  s.vibrate = rd("vibrate", 1);
-  s.language = rd("language", 0);
-  s.lng = rd("lng", 0);
-  s.master_volume = rd("master_volume", 1);
-  s.music_volume = rd("music_volume", 1);
-  s.sfx_volume = rd("sfx_volume", 1);
+  for (const Setting& k : kSettings) s.*k.value = f.read(kSettingsSection, key_of(k.field), k.start);
+  f.close();
   // As the file has them, so a value that was not a whole count is written
   // back whole on the way out.
-  g.stored_glintras = rd("glintras", 0);
+  g.stored_glintras = s.glintras;
   s.glintras = whole_glintras(g.stored_glintras);
-  s.gamescore = rd("gamescore", 0);
-  s.highscore = rd("highscore", 0);
-  s.skin = rd("skin", 0);
-  s.sbuy1 = rd("sbuy1", 1);
-  for (int k = 2; k <= 13; ++k) s.sbuy(k) = rd(("sbuy" + std::to_string(k)).c_str(), 0);
-  s.scr_num = rd("scr_num", 0);
-  s.reduce_flash = rd("reduce_flash", 0);
-  s.reduce_shake = rd("reduce_shake", 0);
-  f.close();
   g.stored_highscore = s.highscore;
 }
 
@@ -61,25 +43,17 @@ void save_settings(Game& g) {
   GameState& s = g.state;
   Storage& f = g.storage;
   f.open(kSettingsFile);
-  auto wr = [&](const char* field, double v) { f.write(kSettingsSection, key_of(field), v); };
-  wr("colourblind", s.colourblind);
-  wr("vibrate", s.vibrate);
-  wr("master_volume", s.master_volume);
-  wr("music_volume", s.music_volume);
-  wr("sfx_volume", s.sfx_volume);
-  wr("language", s.language);
-  wr("gamescore", s.gamescore);
-  wr("glintras", s.glintras);
+  // The store keeps a section's keys by name, so the order of the writes
+  // never reaches the file.
+  for (const Setting& k : kSettings)
+    if (k.save == SettingSave::written) f.write(kSettingsSection, key_of(k.field), s.*k.value);
   // The tally may have stored a best that the menu does not show yet: the
   // file's best never falls, and the line takes it.
   const bool best = s.gamescore > s.highscore;
   if (best) {
     s.highscore = std::max(s.gamescore, g.stored_highscore);
-    if (s.highscore > g.stored_highscore) wr("highscore", s.highscore);
+    if (s.highscore > g.stored_highscore) f.write(kSettingsSection, key_of("highscore"), s.highscore);
   }
-  for (int k = 1; k <= 13; ++k) wr(("sbuy" + std::to_string(k)).c_str(), s.sbuy(k));
-  wr("reduce_flash", s.reduce_flash);
-  wr("reduce_shake", s.reduce_shake);
   // A failed store leaves the values in memory; the game goes on with them.
   if (!store(g)) return;
   g.stored_glintras = s.glintras;

@@ -23,9 +23,9 @@ struct GlitterKind {
   double sink_min, sink_max;  // pixels a frame
 };
 inline constexpr GlitterKind kGlitterKinds[3] = {
-    {Kind::glitter, glittermax, 0.025, 3, 4, 6},
-    {Kind::glitter1, glittermax1, 0.02, 4, 2, 4},
-    {Kind::glitter2, glittermax2, 0.015, 5, 1, 2},
+    {Kind::glitter, glittermax, 0.025, depth::glitter_near, 4, 6},
+    {Kind::glitter1, glittermax1, 0.02, depth::glitter_mid, 2, 4},
+    {Kind::glitter2, glittermax2, 0.015, depth::glitter_far, 1, 2},
 };
 
 // Refills each kind by at most one glitter a frame: a kind below its cap with

@@ -15,7 +15,7 @@ void Shader::on_create() {
   alpha = overlay_alpha(game().system.platform());
   xscale = world().room().width;
   yscale = 3;
-  depth = kOverlayDepth;
+  depth = depth::overlay;
 }
 
 void Shader::on_draw(DrawList& out) { out.tiled(sprite, 0, 0, 0, xscale, yscale, c_white, alpha); }

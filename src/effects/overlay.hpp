@@ -5,8 +5,6 @@
 
 namespace cl {
 
-inline constexpr double kOverlayDepth = -100;
-
 // Opacity of the overlay on a platform: faint on the desktop, a little
 // stronger on phones.
 double overlay_alpha(Platform p);

@@ -33,7 +33,7 @@ void Explosion::on_create() {
   xscale = yscale = kExplosionStart;
   angle = game().random.range(0, 359);
   alpha = 1;
-  depth = kExplosionDepth;
+  depth = depth::explosion;
 }
 
 void Explosion::on_step() {
@@ -62,7 +62,7 @@ void spawn_debris(Game& g, double x, double y, int n, Colour tint, double depth,
 }
 
 Explosion& spawn_explosion(Game& g, double x, double y) {
-  return g.world.create<Explosion>(x, y, kExplosionDepth);
+  return g.world.create<Explosion>(x, y, depth::explosion);
 }
 
 }  // namespace cl

@@ -7,8 +7,6 @@
 
 namespace cl {
 
-inline constexpr double kExplosionDepth = -9;
-
 // One piece of debris: flies straight at a constant 3 to 7 pixels a frame,
 // spins one way at 1 to 10 degrees a frame and fades out over 50 frames.
 class Debris : public Object<Kind::debris> {

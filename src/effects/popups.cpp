@@ -18,7 +18,7 @@ constexpr double kSwell = 0.0175, kSwellJitter = 0.0075, kSwellFactor = 10;
 
 template <Kind K>
 void Popup<K>::on_create() {
-  this->depth = kPopupDepth;
+  this->depth = depth::popups;
   this->set_timer(kGrowTimer, 1);
 }
 
@@ -70,14 +70,14 @@ void Points::on_step() {
 }
 
 Points& spawn_points(Game& g, double x, double y, double pts, Colour tint) {
-  Points& p = g.world.create<Points>(x, y, kPopupDepth);
+  Points& p = g.world.create<Points>(x, y, depth::popups);
   p.pts = pts;
   p.tint = tint;
   return p;
 }
 
 NegPoints& spawn_negpoints(Game& g, double x, double y, double pts, Colour tint) {
-  NegPoints& p = g.world.create<NegPoints>(x, y, kPopupDepth);
+  NegPoints& p = g.world.create<NegPoints>(x, y, depth::popups);
   p.pts = pts;
   p.tint = tint;
   return p;

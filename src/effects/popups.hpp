@@ -4,8 +4,6 @@
 
 namespace cl {
 
-inline constexpr double kPopupDepth = -20;
-
 // Shared behaviour of both pop-ups. One frame after creation the scale jumps
 // to 1 + pts / 25; from then on it swells by 0.1 to 0.25 a frame, rises 1
 // pixel a frame and fades by 0.025 a frame, gone after 40 frames.

@@ -36,7 +36,7 @@ void Shake::on_timer(int n) {
 
 Shake* start_shake(Game& g, double x, double y, double power) {
   if (g.world.exists(id(Kind::shake))) return nullptr;
-  Shake& s = g.world.create<Shake>(x, y, 0);
+  Shake& s = g.world.create<Shake>(x, y, depth::unseen);
   s.shake_power = shake_power_for(g.state, power);
   return &s;
 }

@@ -5,8 +5,6 @@
 
 namespace cl {
 
-inline constexpr double kGlintraDepth = -20;
-
 class Glintra : public Object<Kind::glintra> {
  public:
   double vspd = 7.5;  // rise, pixels per frame; the fade is vspd / 200 a frame

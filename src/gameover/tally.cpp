@@ -44,7 +44,7 @@ constexpr int kCelebrationDebris = 20;
 constexpr double kCelebrationDebrisScale = 0.75;
 
 // The reward button stands below the score.
-constexpr double kRewardX = W / 2, kRewardY = H / 2 + 550, kRewardDepth = -10;
+constexpr double kRewardX = W / 2, kRewardY = H / 2 + 550;
 
 // Delays the tally sets on the controller.
 constexpr double kReturnDelay = 0.75 * room_speed;  // controller timer 0: the menu again
@@ -149,7 +149,7 @@ void Tally::count_step() {
     if (rlt(payout_count, payout_step)) payout_count += minval;
     if (req(payout_count, payout_step)) {
       payout_count = 0;
-      g.world.create<Glintra>(W / 2 + W / 3, H / 2 + H / 16, kGlintraDepth);
+      g.world.create<Glintra>(W / 2 + W / 3, H / 2 + H / 16, depth::glintra);
       keep_glintras(g);  // on the disk from the frame it is paid
     }
   }
@@ -200,7 +200,7 @@ void Tally::offer_reward() {
   if (req(s.gameover, 1) && s.ads == 1 && req(s.adcount, 2) && g.system.network_connected() &&
       req(s.reward_ad, 0) && !g.world.exists(id(Kind::button_reward_tween)) &&
       g.system.platform() == Platform::android)
-    g.world.create_kind(id(Kind::button_reward_tween), kRewardX, kRewardY, kRewardDepth);
+    g.world.create_kind(id(Kind::button_reward_tween), kRewardX, kRewardY, depth::controls);
 }
 
 bool Tally::over_reward_button(double px, double py) const {

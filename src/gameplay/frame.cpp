@@ -16,7 +16,7 @@ void GridBase::setup(int side) {
   x = side < 0 ? sw : W + sw;
   y = H / 2;
   angle = 0;
-  depth = 20;
+  depth = depth::lane_walls;
   alpha = 0;
   vspd = 0;
 }

@@ -39,7 +39,7 @@ void Spawner::on_create() {
   set_timer(1, w_inter);
   // The kill zone at the bottom of the lane outlives every game: blocks still
   // falling during a game-over fade must reach it after the spawner is gone.
-  game().create_if_missing(Kind::destroyer, W / 2, H, 100);
+  game().create_if_missing(Kind::destroyer, W / 2, H, depth::kill_zone);
 }
 
 double Spawner::distance_to_blocks() {
@@ -61,7 +61,7 @@ double Spawner::distance_to_blocks() {
 
 void Spawner::release() {
   tt_bl -= 1;
-  Enemy& e = world().create<Enemy>(x, y, 0);
+  Enemy& e = world().create<Enemy>(x, y, depth::blocks);
   e.vspd = vspd;
   skin(e);
 }
@@ -80,7 +80,7 @@ void Spawner::advance_wave() {
   else vspd *= 1.00025;
   if (rle(w_inter, 4 * rs) && rgt(w_inter, 1 * rs)) w_inter -= 0.05 * rs;
   set_timer(1, w_inter);
-  world().create_kind(id(Kind::fade_rainbow), x, y, -10);
+  world().create_kind(id(Kind::fade_rainbow), x, y, depth::rainbow_flash);
   game().audio.play(snd_increase, 0, false);
   musicspeed(game(), bl);
 }
@@ -124,12 +124,12 @@ void Spawner::on_timer(int n) {
     }
   }
   if (req(s.lives, 4)) {
-    spawn_points(g, W / 2, H / 3, 50, s.colour).depth = 0;
+    spawn_points(g, W / 2, H / 3, 50, s.colour).depth = depth::bonus_popups;
     s.gamescore += 50;
     g.audio.play(snd_bonus1, 0, false);
   }
   if (req(s.lives, 5)) {
-    spawn_points(g, W / 2, H / 3, 100, s.colour).depth = 0;
+    spawn_points(g, W / 2, H / 3, 100, s.colour).depth = depth::bonus_popups;
     s.gamescore += 100;
     g.audio.play(snd_bonus2, 0, false);
   }

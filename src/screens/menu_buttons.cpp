@@ -166,7 +166,7 @@ void ButtonRateSmall::on_create() {
   roompos(*this);
   xscale = yscale = 1;
   alpha = 0;
-  depth = -10;
+  depth = depth::controls;
 }
 
 void ButtonRateSmall::on_step() { cl::alpha(*this); }
@@ -198,7 +198,7 @@ void ButtonQuitSmall::on_pointer_release(int) {
   // play must not end the application.
   if (!g.in_menu_room() || !req(g.state.play, 0)) return;
   g.audio.play(snd_button, 0, false);
-  if (!g.world.exists(id(Kind::fade_reverse_end))) g.world.create<FadeReverseEnd>(x, y, 0);
+  if (!g.world.exists(id(Kind::fade_reverse_end))) g.world.create<FadeReverseEnd>(x, y, depth::fades);
 }
 
 void ButtonQuitSmall::on_draw(DrawList& out) { draw_small_control(*this, out); }

@@ -36,10 +36,10 @@ void Title::on_create() {
   roompos(*this);
   alpha = 0;
   xscale = yscale = kScale;
-  g.create_if_missing(Kind::title_sun, x, y, 3);
-  g.create_if_missing(Kind::title_scr1, x, y, 1);
-  g.create_if_missing(Kind::title_scr2, x, y, 1);
-  g.create_if_missing(Kind::title_scr3, x, y, 1);
+  g.create_if_missing(Kind::title_sun, x, y, depth::title_sun);
+  g.create_if_missing(Kind::title_scr1, x, y, depth::menu);
+  g.create_if_missing(Kind::title_scr2, x, y, depth::menu);
+  g.create_if_missing(Kind::title_scr3, x, y, depth::menu);
   if (req(st().snd_title, 0)) set_timer(0, kSoundDelay);
   move = kHome;
   ti = 0.1;

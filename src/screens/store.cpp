@@ -81,10 +81,10 @@ void ButtonCurrency::on_pointer_release(int) {
   if (!start || !req(st().play, 0)) return;
   g.vibrate_if_on(kBuzz);
   const double yp = start->y;
-  g.create_if_missing(Kind::button_arrow_right, 2 * W - 250, yp, 1);
-  g.create_if_missing(Kind::button_arrow_left, W + 250, yp, 1);
-  g.create_if_missing(Kind::button_close, 1.5 * W, yp + ButtonClose::kDrop, 1);
-  if (auto* b = dynamic_cast<ButtonBuy*>(g.create_if_missing(Kind::button_buy, 1.5 * W, yp, 1)))
+  g.create_if_missing(Kind::button_arrow_right, 2 * W - 250, yp, depth::menu);
+  g.create_if_missing(Kind::button_arrow_left, W + 250, yp, depth::menu);
+  g.create_if_missing(Kind::button_close, 1.5 * W, yp + ButtonClose::kDrop, depth::menu);
+  if (auto* b = dynamic_cast<ButtonBuy*>(g.create_if_missing(Kind::button_buy, 1.5 * W, yp, depth::menu)))
     b->move = tween_phase::grow;
   switch_page(g);
   save_settings(g);

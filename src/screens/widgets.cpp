@@ -127,13 +127,13 @@ void onoff(ControlBase& c) {
   else if (req(c.gvar, 1)) c.frame = 1;
 }
 
-void buttondepth(Instance& c) { c.depth = -10; }
+void buttondepth(Instance& c) { c.depth = depth::controls; }
 
 void showtext(ControlBase& c) {
   World& w = c.world();
   Game& g = game_of(c);
   w.destroy_all(id(Kind::showtext));
-  Caption& cap = w.create<Caption>(W / 2, H / 5, -20);
+  Caption& cap = w.create<Caption>(W / 2, H / 5, depth::caption);
   language(g, c);
   cap.dad = c.dad;
   cap.tint = g.state.colour;
@@ -142,7 +142,7 @@ void showtext(ControlBase& c) {
 void Caption::on_create() {
   speed = 0;
   alpha = 1;
-  depth = -20;
+  depth = depth::caption;
   pts = " ";
   avr = 0.0125;
   xscale = yscale = 1;

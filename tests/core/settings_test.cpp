@@ -1,16 +1,121 @@
-// The settings file: what save_settings writes back, the high score rule, and
-// a round trip through a restart.
+// The settings file: every key with its default and what becomes of it, what
+// save_settings writes back, the high score rule, and a round trip through a
+// restart.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "control/probes.hpp"
 #include "core/settings.hpp"
 
 namespace cl::test {
 namespace {
+
+// ---- every key ---------------------------------------------------------------------------
+
+// Every key of the settings file: its default, what save_settings does with
+// it, a value a hand-made file may hold and a value the game may set in play.
+enum class Save { written, read_only, when_beaten };
+struct Key {
+  const char* name;
+  double start;
+  Save save;
+  double in_file, in_play;
+};
+// Listed in the order the runner prints them. The scores are chosen so that
+// no save beats the high score (that rule has its own tests below).
+const Key kKeys[] = {
+    {"ads", 1, Save::read_only, 0, 1},
+    {"colourblind", 0, Save::written, 1, 0},
+    {"vibrate", 1, Save::written, 0, 1},
+    {"language", 0, Save::written, 2, 4},
+    {"lng", 0, Save::read_only, 5, 1},
+    {"master_volume", 1, Save::written, 0.4, 0.7},
+    {"music_volume", 1, Save::written, 0, 0.5},
+    {"sfx_volume", 1, Save::written, 0.5, 0},
+    {"glintras", 0, Save::written, 41, 45},
+    {"gamescore", 0, Save::written, 1230, 880},
+    {"highscore", 0, Save::when_beaten, 3000, 2500},
+    {"skin", 0, Save::read_only, 3, 7},
+    {"sbuy1", 1, Save::written, 0, 1},
+    {"sbuy2", 0, Save::written, 1, 0},
+    {"sbuy3", 0, Save::written, 1, 1},
+    {"sbuy4", 0, Save::written, 0, 1},
+    {"sbuy5", 0, Save::written, 1, 0},
+    {"sbuy6", 0, Save::written, 1, 1},
+    {"sbuy7", 0, Save::written, 0, 1},
+    {"sbuy8", 0, Save::written, 1, 0},
+    {"sbuy9", 0, Save::written, 1, 1},
+    {"sbuy10", 0, Save::written, 0, 1},
+    {"sbuy11", 0, Save::written, 1, 0},
+    {"sbuy12", 0, Save::written, 1, 1},
+    {"sbuy13", 0, Save::written, 0, 1},
+    {"scr_num", 0, Save::read_only, 6, 9},
+    {"reduce_flash", 0, Save::written, 1, 0},
+    {"reduce_shake", 0, Save::written, 1, 1},
+};
+
+double GameState::*field_of(const char* key) {
+  for (const Setting& k : kSettings)
+    if (std::string_view(k.field) == key) return k.value;
+  return nullptr;
+}
+
+TEST(SettingsTable, HoldsEveryKeyInThePrintedOrder) {
+  ASSERT_EQ(std::size(kSettings), std::size(kKeys));
+  for (std::size_t i = 0; i < std::size(kKeys); ++i) EXPECT_STREQ(kSettings[i].field, kKeys[i].name) << i;
+}
+
+TEST(SettingsTable, DefaultsLoadAndSave) {
+  struct Case {
+    const char* what;
+    bool file_has_every_key;
+    bool changed_in_play;
+  };
+  const Case cases[] = {
+      {"an empty file", false, false},
+      {"an empty file, the values changed in play", false, true},
+      {"a file with every key", true, false},
+      {"a file with every key, the values changed in play", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProbedGame h;
+    for (const Key& k : kKeys) {
+      SCOPED_TRACE(k.name);
+      ASSERT_NE(field_of(k.name), nullptr);
+      EXPECT_EQ(h.s().*field_of(k.name), k.start) << "before the file is read";
+      if (c.file_has_every_key) h.set_file(k.name, format_real(k.in_file));
+    }
+    h.start();
+    for (const Key& k : kKeys) {
+      const double loaded = c.file_has_every_key ? k.in_file : k.start;
+      EXPECT_EQ(h.s().*field_of(k.name), loaded) << k.name;
+      if (c.changed_in_play) h.s().*field_of(k.name) = k.in_play;
+    }
+    save_settings(h.g());
+    for (const Key& k : kKeys) {
+      SCOPED_TRACE(k.name);
+      const std::string* in_file = h.file_value(k.name);
+      if (k.save == Save::written) {
+        const double now = c.changed_in_play ? k.in_play : c.file_has_every_key ? k.in_file : k.start;
+        ASSERT_NE(in_file, nullptr);
+        EXPECT_EQ(*in_file, format_real(now));
+      } else if (c.file_has_every_key) {
+        ASSERT_NE(in_file, nullptr) << "kept as it stood";
+        EXPECT_EQ(*in_file, format_real(k.in_file));
+      } else {
+        EXPECT_EQ(in_file, nullptr);
+      }
+    }
+  }
+}
+
+// ---- what save_settings writes ---------------------------------------------------------
 
 TEST(SaveSettings, WritesTheSettingsButNotAdsLanguageCopyOrSkin) {
   ProbedGame h;

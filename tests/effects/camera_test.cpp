@@ -180,7 +180,7 @@ TEST(Overlay, LiesOverTheRoomAtThePlatformsOpacityAndStaysInPause) {
     h.run(31);
     const Instance* o = h.w().first(id(Kind::shader));
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->depth, kOverlayDepth);
+    EXPECT_EQ(o->depth, depth::overlay);
     EXPECT_DOUBLE_EQ(o->alpha, p == Platform::desktop ? 0.15 : 0.25);
     h.s().play = 1;
     h.s().pause = 1;

@@ -108,7 +108,7 @@ TEST_P(PopupScale, JumpsAfterOneFrameThenSwellsRisesAndFades) {
   const PopupCase& c = GetParam();
   Instance& p = c.kind == Kind::points ? static_cast<Instance&>(spawn_points(h.g(), 540, 640, c.pts, c_white))
                                        : static_cast<Instance&>(spawn_negpoints(h.g(), 540, 640, c.pts));
-  EXPECT_EQ(p.depth, kPopupDepth);
+  EXPECT_EQ(p.depth, depth::popups);
   EXPECT_EQ(p.xscale, 1);
   h.tick();
   // The jump comes before the frame's swell of 0.1 to 0.25.
@@ -317,7 +317,7 @@ TEST(Debris, DrawnAsItsImageWithItsTintWhileTheExplosionIsUntinted) {
 TEST(Explosion, GrowsTurnsAndFadesFromScaleFive) {
   test::Harness h;
   Explosion& e = spawn_explosion(h.g(), 540, 960);
-  EXPECT_EQ(e.depth, kExplosionDepth);
+  EXPECT_EQ(e.depth, depth::explosion);
   EXPECT_EQ(e.sprite, spr_explosion);
   EXPECT_EQ(e.xscale, 5);
   EXPECT_EQ(e.yscale, 5);
