@@ -189,7 +189,7 @@ class FrameWatch {
 
  private:
   cl::WindowFrame allowed_;
-  int loops_left_ = 60;
+  int loops_left_ = cl::kFrameRate;  // about a second of the loop
 };
 
 // --stats: a line every 10 s and one for the whole run when the game ends.

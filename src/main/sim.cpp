@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
 
   std::size_t cursor = 0;
   for (long long f = 1; f <= frames; ++f) {
-    system.clock = seed + (unsigned long long)(f * 1000 / 60);
+    system.clock = seed + (unsigned long long)(f * 1000 / cl::kFrameRate);
     const cl::ScriptActions acts = cl::feed_script(script, f, game.input, cursor);
     if (acts.start) cl::press_play(game);
     if (acts.network >= 0) system.network = acts.network == 1;
@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
       // The music streams from a worker thread: let it catch up first, so the
       // recording does not depend on how fast this machine is.
       mixer->settle();
-      // Exactly rate / 60 frames of sound per game frame, stereo.
-      const long long end = f * rate / 60, start = (f - 1) * rate / 60;
+      // Exactly rate / kFrameRate frames of sound per game frame, stereo.
+      const long long end = f * rate / cl::kFrameRate, start = (f - 1) * rate / cl::kFrameRate;
       frame_sound.resize(std::size_t(end - start) * 2);
       mixer->render(frame_sound);
       if (!wav.write(frame_sound)) {

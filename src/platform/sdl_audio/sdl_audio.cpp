@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/catalogue.hpp"
 #include "platform/sdl_audio/mixer.hpp"
 #include "platform/sdl_audio/streamer.hpp"
 
@@ -74,7 +75,7 @@ struct SdlAudio::Impl {
   std::unordered_map<Playback, int> by_owner;
   std::vector<Pb*> waiting;  // kept for its storage
   std::uint64_t stream_gen = 0;
-  double glide_seconds = 1.0 / 60;
+  double glide_seconds = 1.0 / kFrameRate;
   double since_check = 0;
   double retry_in = 0, retry_delay = 1;
   bool lost = false;
