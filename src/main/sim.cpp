@@ -27,11 +27,7 @@
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
-#ifdef CL_NO_OPENAL
-#include "platform/sdl_audio/sdl_audio.hpp"
-#else
-#include "platform/openal/openal_audio.hpp"
-#endif
+#include "platform/audio_backends/audio_backends.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
@@ -48,31 +44,6 @@ namespace {
 
 // Recordings are made at this rate whichever mixer makes them.
 constexpr int kRecordingRate = 44100;
-
-// The game's real mixer with no sound card, mixing on demand: OpenAL Soft on
-// its loopback device, or SDL's audio backend (the Windows build's) in a
-// build without OpenAL.
-#ifdef CL_NO_OPENAL
-using Mixer = cl::SdlAudio;
-using MixerOptions = cl::SdlAudioOptions;
-constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::manual;
-#else
-using Mixer = cl::OpenAlAudio;
-using MixerOptions = cl::OpenAlOptions;
-constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::loopback;
-#endif
-
-std::unique_ptr<Mixer> open_mixer(bool limiter) {
-  MixerOptions options;
-  options.output = kNoDevice;
-#ifdef CL_NO_OPENAL
-  options.rate = kRecordingRate;
-#else
-  options.loopback_rate = kRecordingRate;
-#endif
-  options.output_limiter = limiter;
-  return std::make_unique<Mixer>(cl::asset_dir(), options);
-}
 
 }  // namespace
 
@@ -105,10 +76,11 @@ int main(int argc, char** argv) {
     if (!cl::parse_script(text.str(), script, error)) bad(input_file + ": " + error);
   }
 
-  // Null audio, or with --wav the real mixer, rendering one frame's worth of
-  // sound after every frame into the recording.
+  // Null audio, or with --wav the game's real mixer with no sound card (that
+  // of the build's first audio backend with one), rendering one frame's
+  // worth of sound after every frame into the recording.
   std::unique_ptr<cl::AudioState> audio_owner;
-  Mixer* mixer = nullptr;
+  cl::MixingAudio* mixer = nullptr;
   cl::WavWriter wav;
   if (wav_path.empty()) {
     audio_owner = std::make_unique<cl::NullAudio>();
@@ -117,8 +89,8 @@ int main(int argc, char** argv) {
       bad("--wav: " + std::to_string(frames) + " frames of sound are more than the 4 GB a WAV file holds (at most " +
           std::to_string(cl::wav_frames_that_fit(kRecordingRate)) + " frames)");
     if (!wav.open(wav_path, kRecordingRate)) bad(wav.error());
-    auto real = open_mixer(limiter);
-    if (!real->settle() || !real->has_device() || real->output_rate() != kRecordingRate) {
+    std::unique_ptr<cl::MixingAudio> real = cl::open_offline_mixer(cl::asset_dir(), kRecordingRate, limiter);
+    if (!real || !real->settle() || !real->has_device() || real->output_rate() != kRecordingRate) {
       std::fprintf(stderr, "chromalane-sim: the mixer did not start for the recording\n");
       return 1;
     }

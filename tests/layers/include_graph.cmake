@@ -15,6 +15,7 @@ set(order
   platform/sounds
   platform/sdl_audio
   platform/openal
+  platform/audio_backends
   core
   effects
   audio
@@ -29,12 +30,12 @@ set(order
 # backends know nothing of the game.
 set(apart
   "platform/headless:core" "platform/files:core" "platform/sdl:core" "platform/sounds:core"
-  "platform/sdl_audio:core" "platform/openal:core"
+  "platform/sdl_audio:core" "platform/openal:core" "platform/audio_backends:core"
   "platform/sdl:platform/headless" "platform/sounds:platform/headless" "platform/sdl_audio:platform/headless"
   "platform/openal:platform/headless" "platform/sdl_audio:platform/openal")
 
 function(layer_of path out)
-  string(REGEX MATCH "^platform/(runtime|headless|files|sdl|sounds|sdl_audio|openal)/" sub "${path}")
+  string(REGEX MATCH "^platform/[^/]+/" sub "${path}")
   if(sub)
     string(REGEX REPLACE "/$" "" sub "${sub}")
     set(${out} ${sub} PARENT_SCOPE)

@@ -450,4 +450,20 @@ void SdlAudio::drop_device() {
   if (impl_->dev) impl_->lose_device();
 }
 
+namespace {
+
+std::unique_ptr<Audio> open_on_device(const std::string& asset_dir) { return std::make_unique<SdlAudio>(asset_dir); }
+
+std::unique_ptr<MixingAudio> open_offline(const std::string& asset_dir, int rate, bool output_limiter) {
+  SdlAudioOptions options;
+  options.output = SdlAudioOptions::Output::manual;
+  options.rate = rate;
+  options.output_limiter = output_limiter;
+  return std::make_unique<SdlAudio>(asset_dir, options);
+}
+
+}  // namespace
+
+const AudioBackend kSdlAudioBackend{"sdl", true, open_on_device, open_offline};
+
 }  // namespace cl
