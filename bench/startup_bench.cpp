@@ -8,11 +8,7 @@
 #include "control/registry.hpp"
 #include "core/game.hpp"
 #include "platform/headless/headless_system.hpp"
-#ifdef CL_NO_OPENAL
-#include "platform/sdl_audio/sdl_audio.hpp"
-#else
-#include "platform/openal/openal_audio.hpp"
-#endif
+#include "platform/audio_backends/audio_backends.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/headless/memory_storage.hpp"
 
@@ -23,15 +19,8 @@ void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     OffscreenCanvas canvas(540, 960, CL_ASSET_DIR, kRoom);
-#ifdef CL_NO_OPENAL
-    SdlAudioOptions options;
-    options.output = SdlAudioOptions::Output::manual;
-    SdlAudio audio(CL_ASSET_DIR, options);
-#else
-    OpenAlOptions options;
-    options.output = OpenAlOptions::Output::loopback;
-    OpenAlAudio audio(CL_ASSET_DIR, options);
-#endif
+    const std::unique_ptr<MixingAudio> mixer = open_offline_mixer(CL_ASSET_DIR, 44100, true);
+    MixingAudio& audio = *mixer;
     MemoryStorage storage;
     HeadlessSystem system;
     Game game(register_kinds, audio, storage, system, CL_ASSET_DIR);

@@ -31,11 +31,7 @@
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
-#ifdef CL_NO_OPENAL
-#include "platform/sdl_audio/sdl_audio.hpp"
-#else
-#include "platform/openal/openal_audio.hpp"
-#endif
+#include "platform/audio_backends/audio_backends.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
 
@@ -250,15 +246,16 @@ int breakdown() {
   };
   auto draw = std::make_unique<cl::Renderer>(w.renderer, CL_ASSET_DIR, cl::kRoom);
   step("sprites and fonts");
-#ifdef CL_NO_OPENAL
-  cl::SdlAudio audio(CL_ASSET_DIR);
-  audio.settle();
-  step("sounds (SDL's audio)");
-#else
-  cl::OpenAlAudio audio(CL_ASSET_DIR);
-  audio.settle();
-  step("sounds (OpenAL)");
-#endif
+  // The build's first audio backend, as the game starts it.
+  const cl::AudioBackend& backend = *cl::audio_backends().front();
+  std::unique_ptr<cl::Audio> audio_owner = backend.open(CL_ASSET_DIR);
+  cl::Audio& audio = *audio_owner;
+  auto* mixing = dynamic_cast<cl::MixingAudio*>(audio_owner.get());
+  auto settle = [&] {
+    if (mixing) mixing->settle();
+  };
+  settle();
+  step((std::string("sounds (") + backend.name + ")").c_str());
   cl::MemoryStorage storage;
   cl::HeadlessSystem system;
   cl::Game game(cl::register_kinds, audio, storage, system);
@@ -266,7 +263,7 @@ int breakdown() {
   auto frame = [&] {
     system.clock += 16;
     game.tick();
-    audio.settle();
+    settle();
     draw->draw(game.draw, game.world.view_x, game.world.view_y);
   };
   for (int i = 0; i < 240; ++i) {

@@ -15,6 +15,9 @@ struct RoomSize {
   int width, height;
 };
 inline constexpr RoomSize kRoom{kRoomWidth, kRoomHeight};
+// Logic frames a second: the game's rules count time in frames of this rate,
+// the window's loop paces them, the runner's clock and recordings follow it.
+inline constexpr int kFrameRate = 60;
 
 // X(name, width, height, frames, xorigin, yorigin, mask_left, mask_top,
 //   mask_right, mask_bottom, frames_per_step)

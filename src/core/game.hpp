@@ -22,7 +22,7 @@ namespace cl {
 
 inline constexpr double W = kRoomWidth;   // room width
 inline constexpr double H = kRoomHeight;  // room height
-inline constexpr double room_speed = 60;  // frames per second
+inline constexpr double room_speed = kFrameRate;  // frames per second
 
 inline constexpr const char* rm_menu = "rm_menu";
 inline constexpr const char* rm_intro = "rm_intro";

@@ -25,13 +25,9 @@
 #include "core/config.hpp"
 #include "core/game.hpp"
 #include "platform/audio.hpp"
+#include "platform/audio_backends/audio_backends.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
-#ifdef CL_NO_OPENAL
-#include "platform/sdl_audio/sdl_audio.hpp"
-#else
-#include "platform/openal/openal_audio.hpp"
-#endif
 #include "platform/sdl/frame_stats.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
@@ -65,25 +61,17 @@ constexpr int kWindowHeight = cl::kRoomHeight / 2;
 // --stats prints a line this often, and one for the whole run at the end.
 constexpr auto kStatsEvery = std::chrono::seconds(10);
 
-// The sound backend: OpenAL, which plays on silently by itself when there
-// is no audio device; in a build without it, SDL's own audio. Only if that
-// cannot start at all does the game go on with the null backend.
+// The sound backend: the first of the build's audio backends that starts
+// (a backend that finds no audio device may still start and play on
+// silently by itself); the null backend, last, when none does.
 std::unique_ptr<cl::Audio> make_audio() {
-#ifdef CL_NO_OPENAL
-  try {
-    return std::make_unique<cl::SdlAudio>(cl::asset_dir());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "chromalane: no sound: %s\n", e.what());
-    return std::make_unique<cl::NullAudio>();
-  }
-#else
-  try {
-    return std::make_unique<cl::OpenAlAudio>(cl::asset_dir());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "chromalane: no sound: %s\n", e.what());
-    return std::make_unique<cl::NullAudio>();
-  }
-#endif
+  return cl::open_audio(cl::asset_dir(), [](const cl::AudioBackend& failed, const std::string& why,
+                                            const cl::AudioBackend& next) {
+    if (next.heard)
+      std::fprintf(stderr, "chromalane: no sound through %s: %s; trying %s\n", failed.name, why.c_str(), next.name);
+    else
+      std::fprintf(stderr, "chromalane: no sound: %s\n", why.c_str());
+  });
 }
 
 #ifdef __linux__
@@ -189,7 +177,7 @@ class FrameWatch {
 
  private:
   cl::WindowFrame allowed_;
-  int loops_left_ = 60;
+  int loops_left_ = cl::kFrameRate;  // about a second of the loop
 };
 
 // --stats: a line every 10 s and one for the whole run when the game ends.

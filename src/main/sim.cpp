@@ -27,11 +27,7 @@
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/headless/simulated_ads.hpp"
-#ifdef CL_NO_OPENAL
-#include "platform/sdl_audio/sdl_audio.hpp"
-#else
-#include "platform/openal/openal_audio.hpp"
-#endif
+#include "platform/audio_backends/audio_backends.hpp"
 #include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
@@ -48,31 +44,6 @@ namespace {
 
 // Recordings are made at this rate whichever mixer makes them.
 constexpr int kRecordingRate = 44100;
-
-// The game's real mixer with no sound card, mixing on demand: OpenAL Soft on
-// its loopback device, or SDL's audio backend (the Windows build's) in a
-// build without OpenAL.
-#ifdef CL_NO_OPENAL
-using Mixer = cl::SdlAudio;
-using MixerOptions = cl::SdlAudioOptions;
-constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::manual;
-#else
-using Mixer = cl::OpenAlAudio;
-using MixerOptions = cl::OpenAlOptions;
-constexpr MixerOptions::Output kNoDevice = MixerOptions::Output::loopback;
-#endif
-
-std::unique_ptr<Mixer> open_mixer(bool limiter) {
-  MixerOptions options;
-  options.output = kNoDevice;
-#ifdef CL_NO_OPENAL
-  options.rate = kRecordingRate;
-#else
-  options.loopback_rate = kRecordingRate;
-#endif
-  options.output_limiter = limiter;
-  return std::make_unique<Mixer>(cl::asset_dir(), options);
-}
 
 }  // namespace
 
@@ -105,10 +76,11 @@ int main(int argc, char** argv) {
     if (!cl::parse_script(text.str(), script, error)) bad(input_file + ": " + error);
   }
 
-  // Null audio, or with --wav the real mixer, rendering one frame's worth of
-  // sound after every frame into the recording.
+  // Null audio, or with --wav the game's real mixer with no sound card (that
+  // of the build's first audio backend with one), rendering one frame's
+  // worth of sound after every frame into the recording.
   std::unique_ptr<cl::AudioState> audio_owner;
-  Mixer* mixer = nullptr;
+  cl::MixingAudio* mixer = nullptr;
   cl::WavWriter wav;
   if (wav_path.empty()) {
     audio_owner = std::make_unique<cl::NullAudio>();
@@ -117,8 +89,8 @@ int main(int argc, char** argv) {
       bad("--wav: " + std::to_string(frames) + " frames of sound are more than the 4 GB a WAV file holds (at most " +
           std::to_string(cl::wav_frames_that_fit(kRecordingRate)) + " frames)");
     if (!wav.open(wav_path, kRecordingRate)) bad(wav.error());
-    auto real = open_mixer(limiter);
-    if (!real->settle() || !real->has_device() || real->output_rate() != kRecordingRate) {
+    std::unique_ptr<cl::MixingAudio> real = cl::open_offline_mixer(cl::asset_dir(), kRecordingRate, limiter);
+    if (!real || !real->settle() || !real->has_device() || real->output_rate() != kRecordingRate) {
       std::fprintf(stderr, "chromalane-sim: the mixer did not start for the recording\n");
       return 1;
     }
@@ -167,7 +139,7 @@ int main(int argc, char** argv) {
 
   std::size_t cursor = 0;
   for (long long f = 1; f <= frames; ++f) {
-    system.clock = seed + (unsigned long long)(f * 1000 / 60);
+    system.clock = seed + (unsigned long long)(f * 1000 / cl::kFrameRate);
     const cl::ScriptActions acts = cl::feed_script(script, f, game.input, cursor);
     if (acts.start) cl::press_play(game);
     if (acts.network >= 0) system.network = acts.network == 1;
@@ -179,8 +151,8 @@ int main(int argc, char** argv) {
       // The music streams from a worker thread: let it catch up first, so the
       // recording does not depend on how fast this machine is.
       mixer->settle();
-      // Exactly rate / 60 frames of sound per game frame, stereo.
-      const long long end = f * rate / 60, start = (f - 1) * rate / 60;
+      // Exactly rate / kFrameRate frames of sound per game frame, stereo.
+      const long long end = f * rate / cl::kFrameRate, start = (f - 1) * rate / cl::kFrameRate;
       frame_sound.resize(std::size_t(end - start) * 2);
       mixer->render(frame_sound);
       if (!wav.write(frame_sound)) {

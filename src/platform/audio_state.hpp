@@ -2,8 +2,8 @@
 // What every audio backend keeps: the playbacks with their gains and ramps,
 // the gains of sounds and groups, pitch, positions, looping, priority and
 // stopping, on a clock that update() advances. The null backend is this
-// state and nothing more; the OpenAL backend makes it heard through voices,
-// so both answer every call alike:
+// state and nothing more; the backends that play make it heard through
+// voices, so all answer every call alike:
 // - a playback's position runs at its sound's pitch (a pitch below 0 stands
 //   still); a looping playback wraps into [0, length), a one-shot ends at
 //   its length;

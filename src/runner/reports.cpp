@@ -138,9 +138,9 @@ bool WavWriter::close() {
 }
 
 long long wav_frames_that_fit(int rate, std::uint64_t max_data_bytes) {
-  // Frame f ends at stereo frame f * rate / 60 (rounded down), 4 bytes each.
+  // Frame f ends at stereo frame f * rate / kFrameRate (rounded down), 4 bytes each.
   const std::uint64_t frames = max_data_bytes / 4;
-  return (long long)((60 * (frames + 1) - 1) / std::uint64_t(rate));
+  return (long long)((kFrameRate * (frames + 1) - 1) / std::uint64_t(rate));
 }
 
 bool block_on_screen(const Game& g) {

@@ -56,7 +56,7 @@ class WavWriter {
   std::uint64_t max_data_bytes_ = kMaxDataBytes;
 };
 
-// How many game frames of sound (rate / 60 stereo frames each, as the runner
+// How many game frames of sound (rate / kFrameRate stereo frames each, as the runner
 // records them) fit in `max_data_bytes` of WAV samples.
 long long wav_frames_that_fit(int rate, std::uint64_t max_data_bytes = WavWriter::kMaxDataBytes);
 // A block whose whole image, turned as it is drawn, is inside the room.

@@ -11,10 +11,12 @@ set(order
   platform
   platform/headless
   platform/files
+  platform/asset_files
   platform/sdl
   platform/sounds
   platform/sdl_audio
   platform/openal
+  platform/audio_backends
   core
   effects
   audio
@@ -26,15 +28,17 @@ set(order
   runner
   main)
 # Layers that may not include each other although they come in this order:
-# backends know nothing of the game.
+# backends know nothing of the game, and the sound needs nothing of the
+# window.
 set(apart
-  "platform/headless:core" "platform/files:core" "platform/sdl:core" "platform/sounds:core"
-  "platform/sdl_audio:core" "platform/openal:core"
-  "platform/sdl:platform/headless" "platform/sounds:platform/headless" "platform/sdl_audio:platform/headless"
-  "platform/openal:platform/headless" "platform/sdl_audio:platform/openal")
+  "platform/headless:core" "platform/files:core" "platform/asset_files:core" "platform/sdl:core" "platform/sounds:core"
+  "platform/sdl_audio:core" "platform/openal:core" "platform/audio_backends:core"
+  "platform/asset_files:platform/headless" "platform/sdl:platform/headless" "platform/sounds:platform/headless" "platform/sdl_audio:platform/headless"
+  "platform/openal:platform/headless" "platform/sdl_audio:platform/openal"
+  "platform/sounds:platform/sdl" "platform/sdl_audio:platform/sdl" "platform/openal:platform/sdl")
 
 function(layer_of path out)
-  string(REGEX MATCH "^platform/(runtime|headless|files|sdl|sounds|sdl_audio|openal)/" sub "${path}")
+  string(REGEX MATCH "^platform/[^/]+/" sub "${path}")
   if(sub)
     string(REGEX REPLACE "/$" "" sub "${sub}")
     set(${out} ${sub} PARENT_SCOPE)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "helpers.hpp"
+#include "platform/audio_backends/audio_backends.hpp"
 
 namespace cl::test {
 namespace {
@@ -567,6 +568,27 @@ void play_without_a_device() {
 TEST(OpenAlNoDevice, PlaysOnSilently) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(play_without_a_device(), ::testing::ExitedWithCode(0), "");
+}
+
+// The backend's entry in the table: first where it is built; it opens the
+// default device, and for a mixer with none the loopback device at the rate
+// asked.
+TEST(OpenAlBackendEntry, ComesFirstAndOpensTheDeviceOrTheLoopback) {
+  ASSERT_FALSE(audio_backends().empty());
+  EXPECT_EQ(audio_backends().front(), &kOpenAlBackend);
+  TempAssets assets;
+  const std::unique_ptr<Audio> on_device = kOpenAlBackend.open(assets.dir());
+  auto* device = dynamic_cast<OpenAlAudio*>(on_device.get());
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(device->settle());
+  EXPECT_EQ(device->device_name(), "No Output");
+  const std::unique_ptr<MixingAudio> offline = kOpenAlBackend.open_offline(assets.dir(), 22050, true);
+  auto* loopback = dynamic_cast<OpenAlAudio*>(offline.get());
+  ASSERT_NE(loopback, nullptr);
+  ASSERT_TRUE(loopback->settle());
+  EXPECT_TRUE(loopback->has_device());
+  EXPECT_NE(loopback->device_name(), "No Output");
+  EXPECT_EQ(loopback->output_rate(), 22050);
 }
 
 }  // namespace

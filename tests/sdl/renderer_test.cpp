@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/asset_file.hpp"
+#include "platform/asset_files/asset_file.hpp"
 #include "test_assets.hpp"
 
 #include <stb/stb_image.h>

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/save_dialog.hpp"
 #include "platform/sdl/sdl_system.hpp"
 #include "test_assets.hpp"
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio_backends/audio_backends.hpp"
 #include "platform/sdl_audio/sdl_audio.hpp"
 #include "support/sound_helpers.hpp"
 
@@ -293,6 +294,28 @@ TEST(SdlAudioDevice, NoDriverIsAnError) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   EXPECT_THROW(SdlAudio(assets.dir()), std::runtime_error);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The backend's entry in the table: in every build's table, before the null
+// backend; it opens the default device, and for a mixer with no device
+// SDL's audio is not opened at all (manual output at the rate asked).
+TEST(SdlAudioBackendEntry, OpensTheDeviceOrAMixerWithNone) {
+  const AudioBackends& table = audio_backends();
+  const auto at = std::find(table.begin(), table.end(), &kSdlAudioBackend);
+  ASSERT_NE(at, table.end());
+  EXPECT_LT(at - table.begin(), std::ptrdiff_t(table.size()) - 1);
+  TempAssets assets;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::unique_ptr<Audio> on_device = kSdlAudioBackend.open(assets.dir());
+  const auto* device = dynamic_cast<const SdlAudio*>(on_device.get());
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->driver(), "dummy");
+  const std::unique_ptr<MixingAudio> offline = kSdlAudioBackend.open_offline(assets.dir(), 22050, true);
+  const auto* mixer = dynamic_cast<const SdlAudio*>(offline.get());
+  ASSERT_NE(mixer, nullptr);
+  EXPECT_EQ(mixer->driver(), "");
+  EXPECT_TRUE(mixer->has_device());
+  EXPECT_EQ(mixer->output_rate(), 22050);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "support/sound_helpers.hpp"
+#include "platform/asset_files/asset_file.hpp"
 #include "platform/sounds/ogg_stream.hpp"
 #include "platform/sounds/sound_data.hpp"
-#include "platform/sdl/asset_file.hpp"
 
 namespace cl::test {
 namespace {

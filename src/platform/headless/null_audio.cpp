@@ -1,5 +1,7 @@
 #include "platform/headless/null_audio.hpp"
 
+#include <memory>
+
 namespace cl {
 
 void NullAudio::called(std::string_view what, SoundId s, Playback p, double a, double b) {
@@ -8,5 +10,13 @@ void NullAudio::called(std::string_view what, SoundId s, Playback p, double a, d
 }
 
 int NullAudio::plays_of(SoundId sound) const { return valid(sound) ? plays_[sound] : 0; }
+
+namespace {
+
+std::unique_ptr<Audio> open_null(const std::string&) { return std::make_unique<NullAudio>(); }
+
+}  // namespace
+
+const AudioBackend kNullAudioBackend{"null", false, open_null, nullptr};
 
 }  // namespace cl

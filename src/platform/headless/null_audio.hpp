@@ -8,6 +8,7 @@
 #include <deque>
 #include <string_view>
 
+#include "platform/audio_backend.hpp"
 #include "platform/audio_state.hpp"
 
 namespace cl {
@@ -38,5 +39,9 @@ class NullAudio : public AudioState {
   Log log_;
   std::array<int, kSoundCount> plays_{};
 };
+
+// The backend's entry in the table of audio backends, "null": it always
+// opens, so it comes last; it has no mixer.
+extern const AudioBackend kNullAudioBackend;
 
 }  // namespace cl

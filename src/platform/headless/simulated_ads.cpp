@@ -224,7 +224,7 @@ void SimulatedAds::draw_over(DrawList& out) const {
       out.text(fnt_score_menu, "A full-screen stand-in of the simulated ad provider. A real one shows a "
                                "partner's advert here.",
                mid, 1120, kText, 1, 0.85, 0.85, 0, HAlign::centre, VAlign::middle, -1, 960);
-      const double left = std::ceil((o_.close_after_frames - elapsed) / 60);
+      const double left = std::ceil((o_.close_after_frames - elapsed) / kFrameRate);
       if (left > 0)
         out.text(fnt_text_points, "Close in " + std::to_string(int(left)), kCardR - 40, kCardT + 84, kDim, 1, 1,
                  1, 0, HAlign::right);
@@ -237,7 +237,7 @@ void SimulatedAds::draw_over(DrawList& out) const {
       out.sprite(spr_video, 0, mid, 900, 3.2 * pulse, 3.2 * pulse, 0, kCyan, 1);
       out.rect(kCardL + 60, 1240, kCardR - 60, 1256, kDim, 0.5);
       out.rect(kCardL + 60, 1240, kCardL + 60 + (kCardR - kCardL - 120) * t, 1256, kCyan, 1);
-      const double left = std::ceil((o_.video_frames - elapsed) / 60);
+      const double left = std::ceil((o_.video_frames - elapsed) / kFrameRate);
       out.text(fnt_menu, left > 0 ? "Reward in " + std::to_string(int(left)) : std::string("Reward earned"), mid,
                1400, kText, 1, 0.8, 0.8);
       out.text(fnt_text_points, left > 0 ? "Close now and the reward is lost" : "Close to collect", mid, 1500,

@@ -332,4 +332,20 @@ void OpenAlAudio::drop_device() {
   if (impl_->dev) impl_->lose_device();
 }
 
+namespace {
+
+std::unique_ptr<Audio> open_on_device(const std::string& asset_dir) { return std::make_unique<OpenAlAudio>(asset_dir); }
+
+std::unique_ptr<MixingAudio> open_offline(const std::string& asset_dir, int rate, bool output_limiter) {
+  OpenAlOptions options;
+  options.output = OpenAlOptions::Output::loopback;
+  options.loopback_rate = rate;
+  options.output_limiter = output_limiter;
+  return std::make_unique<OpenAlAudio>(asset_dir, options);
+}
+
+}  // namespace
+
+const AudioBackend kOpenAlBackend{"openal", true, open_on_device, open_offline};
+
 }  // namespace cl

@@ -30,7 +30,8 @@
 #include <span>
 #include <string>
 
-#include "platform/audio_state.hpp"
+#include "platform/audio_backend.hpp"
+#include "platform/mixing_audio.hpp"
 
 namespace cl {
 
@@ -54,7 +55,7 @@ struct OpenAlOptions {
   std::function<void(const std::string&)> log;
 };
 
-class OpenAlAudio : public AudioState {
+class OpenAlAudio : public MixingAudio {
  public:
   // Starts loading <asset_dir>/sounds/<name>.wav for effects and .ogg for
   // music, and opening the device, on the loader thread; returns at once.
@@ -69,15 +70,15 @@ class OpenAlAudio : public AudioState {
   // Waits until the loader has nothing left to do (files read, the device
   // open or found missing, every music voice's queue filled) and hands its
   // results to the voices, without advancing time. False on timeout.
-  bool settle(double timeout_seconds = 10);
-  bool has_device() const;
+  bool settle(double timeout_seconds = 10) override;
+  bool has_device() const override;
   std::string device_name() const;  // empty without a device
   // Whether the playback is heard through a voice now (not running silently).
   bool voiced(Playback p) const;
   // Loopback output: mixes the next out.size() / 2 frames as interleaved
   // stereo floats. Zeros while there is no device.
-  void render(std::span<float> out);
-  int output_rate() const;
+  void render(std::span<float> out) override;
+  int output_rate() const override;
   // Acts as if the device had reported itself disconnected: it is closed and
   // the default (or a new loopback) device is opened again.
   void drop_device();
@@ -93,5 +94,9 @@ class OpenAlAudio : public AudioState {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The backend's entry in the table of audio backends, "openal": the default
+// device, or the loopback device for a mixer with none.
+extern const AudioBackend kOpenAlBackend;
 
 }  // namespace cl

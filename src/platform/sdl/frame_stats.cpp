@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assets/catalogue.hpp"
+
 namespace cl {
 
 int FramePacer::advance(std::int64_t elapsed_ns) {
-  owed_ += std::clamp<std::int64_t>(elapsed_ns, 0, kSecondNs) * 60;
+  owed_ += std::clamp<std::int64_t>(elapsed_ns, 0, kSecondNs) * kFrameRate;
   const std::int64_t due = owed_ / kSecondNs;
   const int run = int(std::min<std::int64_t>(due, kMaxCatchUp));
   dropped_ += due - run;
@@ -15,7 +17,7 @@ int FramePacer::advance(std::int64_t elapsed_ns) {
   return run;
 }
 
-std::int64_t FramePacer::until_next_ns() const { return (kSecondNs - owed_ + 59) / 60; }
+std::int64_t FramePacer::until_next_ns() const { return (kSecondNs - owed_ + kFrameRate - 1) / kFrameRate; }
 
 void Durations::add(double ms) {
   if (!(ms >= 0)) ms = 0;

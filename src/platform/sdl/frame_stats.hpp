@@ -7,9 +7,9 @@
 
 namespace cl {
 
-// Logic at a fixed 60 frames a second whatever the display does. Time owed
-// to the logic is kept in nanoseconds times 60, so one frame is due for
-// every whole second of it and no rounding drifts.
+// Logic at a fixed kFrameRate (60) frames a second whatever the display
+// does. Time owed to the logic is kept in nanoseconds times the rate, so one
+// frame is due for every whole second of it and no rounding drifts.
 class FramePacer {
  public:
   static constexpr std::int64_t kSecondNs = 1'000'000'000;

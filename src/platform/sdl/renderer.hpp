@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/asset_files/asset_error.hpp"
 #include "platform/runtime/draw_list.hpp"
-#include "platform/sdl/asset_error.hpp"
 
 struct SDL_Renderer;
 struct SDL_Surface;

@@ -26,10 +26,6 @@ constexpr Platform native_platform() {
 #endif
 }
 
-// The user's pictures folder: XDG_PICTURES_DIR through xdg-user-dir, else
-// $HOME/Pictures (the working folder when there is no home).
-std::string pictures_dir();
-
 class SdlSystem : public System {
  public:
   // The frame on screen, as the main loop last drew it; screenshots draw it
@@ -65,10 +61,7 @@ class SdlSystem : public System {
   void vibrate(int ms) override;
   bool network_connected() const override { return true; }
   std::uint64_t clock_ms() const override;
-  // `filter` lists "name|pattern" pairs, "screenshot|*.png"; `proposed` is
-  // a file name without folder. On Linux the dialog is zenity's or
-  // kdialog's, started without a shell; without either, the answer is the
-  // proposed name in the pictures folder.
+  // The save dialog of platform/sdl/save_dialog.hpp, owned by the window.
   std::string save_dialog(const std::string& filter, const std::string& proposed) override;
   bool save_screenshot(const std::string& path) override;
   void quit() override { quit_ = true; }

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/sdl/asset_error.hpp"
-#include "platform/sdl/asset_file.hpp"
+#include "platform/asset_files/asset_error.hpp"
+#include "platform/asset_files/asset_file.hpp"
 
 namespace cl {
 

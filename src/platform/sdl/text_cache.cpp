@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/asset_error.hpp"
-#include "platform/sdl/asset_file.hpp"
+#include "platform/asset_files/asset_error.hpp"
+#include "platform/asset_files/asset_file.hpp"
 #include "platform/sdl/pixels.hpp"
 #include "platform/sdl/text_layout.hpp"
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/catalogue.hpp"
 #include "platform/sdl_audio/mixer.hpp"
 #include "platform/sdl_audio/streamer.hpp"
 
@@ -74,7 +75,7 @@ struct SdlAudio::Impl {
   std::unordered_map<Playback, int> by_owner;
   std::vector<Pb*> waiting;  // kept for its storage
   std::uint64_t stream_gen = 0;
-  double glide_seconds = 1.0 / 60;
+  double glide_seconds = 1.0 / kFrameRate;
   double since_check = 0;
   double retry_in = 0, retry_delay = 1;
   bool lost = false;
@@ -448,5 +449,21 @@ void SdlAudio::render(std::span<float> out) {
 void SdlAudio::drop_device() {
   if (impl_->dev) impl_->lose_device();
 }
+
+namespace {
+
+std::unique_ptr<Audio> open_on_device(const std::string& asset_dir) { return std::make_unique<SdlAudio>(asset_dir); }
+
+std::unique_ptr<MixingAudio> open_offline(const std::string& asset_dir, int rate, bool output_limiter) {
+  SdlAudioOptions options;
+  options.output = SdlAudioOptions::Output::manual;
+  options.rate = rate;
+  options.output_limiter = output_limiter;
+  return std::make_unique<SdlAudio>(asset_dir, options);
+}
+
+}  // namespace
+
+const AudioBackend kSdlAudioBackend{"sdl", true, open_on_device, open_offline};
 
 }  // namespace cl

@@ -1,7 +1,7 @@
 #pragma once
 // The audio service on SDL's own audio: the audio state every backend keeps,
 // made heard through a mixer of its own in SDL's audio callback (float
-// stereo at the device's rate). It answers as the OpenAL backend does: calls
+// stereo at the device's rate). It answers as the other mixer does: calls
 // change only the state, and update(), once a game frame, brings the voices
 // in line in one batch under the device's lock; a voiced playback's position
 // is its voice's.
@@ -24,7 +24,8 @@
 #include <span>
 #include <string>
 
-#include "platform/audio_state.hpp"
+#include "platform/audio_backend.hpp"
+#include "platform/mixing_audio.hpp"
 
 namespace cl {
 
@@ -39,7 +40,7 @@ struct SdlAudioOptions {
   int rate = 48000;
   int effect_voices = 64;
   int music_voices = 4;
-  // The mixer's output limiter, as the OpenAL backend's: off only to measure
+  // The mixer's output limiter, as the other mixer's: off only to measure
   // the mix as it is summed.
   bool output_limiter = true;
   // Receives the backend's messages, one line each, without a newline; also
@@ -47,7 +48,7 @@ struct SdlAudioOptions {
   std::function<void(const std::string&)> log;
 };
 
-class SdlAudio : public AudioState {
+class SdlAudio : public MixingAudio {
  public:
   // Opens the device and starts loading <asset_dir>/sounds/ on the worker.
   // Throws std::runtime_error when no device opens.
@@ -61,13 +62,13 @@ class SdlAudio : public AudioState {
   // ---- for tests, tools and benchmarks -----------------------------------
   // Waits until the files are read and every music voice's ring is full,
   // without advancing time. False on timeout.
-  bool settle(double timeout_seconds = 10);
-  bool has_device() const;
+  bool settle(double timeout_seconds = 10) override;
+  bool has_device() const override;
   std::string driver() const;  // SDL's audio driver; empty without a device
-  int output_rate() const;
+  int output_rate() const override;
   bool voiced(Playback p) const;
   // Manual output: mixes the next out.size() / 2 frames, interleaved stereo.
-  void render(std::span<float> out);
+  void render(std::span<float> out) override;
   // Acts as if the device had gone away (device output only).
   void drop_device();
 
@@ -82,5 +83,9 @@ class SdlAudio : public AudioState {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The backend's entry in the table of audio backends, "sdl": the default
+// device, or manual output for a mixer with none.
+extern const AudioBackend kSdlAudioBackend;
 
 }  // namespace cl

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/asset_files/asset_file.hpp"
 #include "platform/sounds/sound_data.hpp"
-#include "platform/sdl/asset_file.hpp"
 
 namespace cl::sounds {
 

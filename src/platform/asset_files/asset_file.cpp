@@ -1,12 +1,12 @@
 // Opening asset files; see asset_file.hpp.
-#include "platform/sdl/asset_file.hpp"
+#include "platform/asset_files/asset_file.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/sdl/asset_error.hpp"
+#include "platform/asset_files/asset_error.hpp"
 
 namespace cl {
 

@@ -1,5 +1,5 @@
 // Wording the faults of asset files; see asset_error.hpp.
-#include "platform/sdl/asset_error.hpp"
+#include "platform/asset_files/asset_error.hpp"
 
 #include <filesystem>
 #include <system_error>
