@@ -2,7 +2,7 @@
 // with a crowd of moving, animated, drawn instances, some of which touch.
 #include <benchmark/benchmark.h>
 
-#include "platform/runtime/world.hpp"
+#include "engine/world.hpp"
 
 namespace cl {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 #include "runner/script.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

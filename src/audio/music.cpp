@@ -4,7 +4,7 @@
 
 #include "core/game.hpp"
 #include "core/routines.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

@@ -6,7 +6,7 @@
 #include "control/hud.hpp"
 #include "core/settings.hpp"
 #include "effects/fades.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "screens/widgets.hpp"
 #include "text/language.hpp"
 

@@ -7,7 +7,7 @@
 #include "control/save_notice.hpp"
 #include "core/legible.hpp"
 #include "core/settings.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "text/language.hpp"
 
 namespace cl {

@@ -2,7 +2,7 @@
 
 #include "core/game.hpp"
 #include "gameplay/lanes.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "screens/menu_buttons.hpp"
 
 namespace cl {

@@ -18,7 +18,7 @@
 // comes up, so a key that went down also comes up, whatever happened between.
 #include <array>
 
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 
 namespace cl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The registry: the factory of every kind of the kind table and the
 // contact rules between kinds. The one place that sees every object class.
-#include "platform/runtime/world.hpp"
+#include "engine/world.hpp"
 
 namespace cl {
 

@@ -11,12 +11,12 @@
 #include "core/state.hpp"
 #include "platform/ads.hpp"
 #include "platform/audio.hpp"
-#include "platform/runtime/draw_list.hpp"
-#include "platform/runtime/input.hpp"
-#include "platform/runtime/random.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/input.hpp"
+#include "engine/random.hpp"
 #include "platform/storage.hpp"
 #include "platform/system.hpp"
-#include "platform/runtime/world.hpp"
+#include "engine/world.hpp"
 
 namespace cl {
 

@@ -3,7 +3,7 @@
 // wears a random one of the twelve images, the shoot buttons their own plain
 // image, and the store names the mode.
 #include "core/state.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

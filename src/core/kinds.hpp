@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/runtime/instance.hpp"
+#include "engine/instance.hpp"
 
 namespace cl {
 

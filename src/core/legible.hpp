@@ -12,7 +12,7 @@
 // from one to the other at once, at the hue where either reads at 4 : 1.
 #include <string>
 
-#include "platform/runtime/draw_list.hpp"
+#include "engine/draw_list.hpp"
 
 namespace cl {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/controls.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/audio.hpp"
-#include "platform/runtime/colour.hpp"
+#include "engine/colour.hpp"
 
 namespace cl {
 

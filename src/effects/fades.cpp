@@ -1,6 +1,6 @@
 #include "effects/fades.hpp"
 
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

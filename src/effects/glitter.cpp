@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/legible.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "platform/storage.hpp"
 
 namespace cl {

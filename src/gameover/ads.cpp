@@ -6,7 +6,7 @@
 #include "core/legible.hpp"
 #include "core/routines.hpp"
 #include "core/settings.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {

@@ -1,7 +1,7 @@
 #include "gameover/glintra.hpp"
 
 #include "core/legible.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

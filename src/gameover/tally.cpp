@@ -10,7 +10,7 @@
 #include "effects/shake.hpp"
 #include "gameover/glintra.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

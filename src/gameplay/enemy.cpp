@@ -10,7 +10,7 @@
 #include "gameplay/lanes.hpp"
 #include "gameplay/skin.hpp"
 #include "gameplay/spawner.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

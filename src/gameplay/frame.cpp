@@ -2,7 +2,7 @@
 
 #include "core/routines.hpp"
 #include "gameplay/spawner.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

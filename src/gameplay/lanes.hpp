@@ -5,8 +5,8 @@
 #include <array>
 
 #include "core/kinds.hpp"
-#include "platform/runtime/colour.hpp"
-#include "platform/runtime/input.hpp"
+#include "engine/colour.hpp"
+#include "engine/input.hpp"
 
 namespace cl {
 

@@ -4,7 +4,7 @@
 #include "core/hardcore.hpp"
 #include "core/routines.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

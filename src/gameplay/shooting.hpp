@@ -6,7 +6,7 @@
 
 #include "core/game.hpp"
 #include "gameplay/lanes.hpp"
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 
 namespace cl {
 

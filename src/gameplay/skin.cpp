@@ -1,7 +1,7 @@
 #include "gameplay/skin.hpp"
 
 #include "core/hardcore.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

@@ -8,7 +8,7 @@
 #include "effects/popups.hpp"
 #include "gameplay/enemy.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

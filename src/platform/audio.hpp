@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "assets/catalogue.hpp"
-#include "platform/runtime/ramp.hpp"
+#include "engine/ramp.hpp"
 
 namespace cl {
 

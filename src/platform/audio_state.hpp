@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/audio.hpp"
-#include "platform/runtime/ramp.hpp"
+#include "engine/ramp.hpp"
 
 namespace cl {
 

@@ -5,7 +5,7 @@
 #include "gameplay/lanes.hpp"
 #include "gameplay/shooting.hpp"
 #include "gameplay/spawner.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/printable.hpp"
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 #include "platform/storage.hpp"
 
 namespace cl {

@@ -2,7 +2,7 @@
 
 #include "core/routines.hpp"
 #include "core/settings.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

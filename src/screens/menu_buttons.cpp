@@ -8,7 +8,7 @@
 #include "effects/fades.hpp"
 #include "effects/particles.hpp"
 #include "effects/shake.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "platform/web_address.hpp"
 #include "text/language.hpp"
 

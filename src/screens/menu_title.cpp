@@ -2,7 +2,7 @@
 
 #include "core/legible.hpp"
 #include "core/routines.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

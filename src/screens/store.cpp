@@ -8,7 +8,7 @@
 #include "core/settings.hpp"
 #include "effects/particles.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "platform/storage.hpp"
 #include "screens/menu_buttons.hpp"
 #include "screens/menu_title.hpp"

@@ -1,7 +1,7 @@
 #include "screens/widgets.hpp"
 
 #include "core/legible.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "text/language.hpp"
 
 namespace cl {

@@ -4,7 +4,7 @@
 
 #include "core/game.hpp"
 #include "core/hardcore.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "core/controls.hpp"
 
 namespace cl {

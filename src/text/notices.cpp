@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl {
 

@@ -13,7 +13,7 @@
 #include "platform/headless/simulated_ads.hpp"
 #include "runner/bot.hpp"
 #include "gameplay/play.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl::test {
 namespace {

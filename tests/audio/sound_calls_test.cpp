@@ -14,7 +14,7 @@
 #include "gameover/tally.hpp"
 #include "runner/bot.hpp"
 #include "gameplay/play.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl::test {
 namespace {

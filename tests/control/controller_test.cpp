@@ -12,7 +12,7 @@
 #include "control/controller.hpp"
 #include "control/probes.hpp"
 #include "effects/fades.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl::test {
 namespace {

@@ -57,7 +57,7 @@
 #include "effects/popups.hpp"
 #include "gameover/glintra.hpp"
 #include "gameover/tally.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
 #include "screens/pause_button.hpp"

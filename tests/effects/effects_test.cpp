@@ -11,7 +11,7 @@
 
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "support/harness.hpp"
 
 namespace cl {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "effects/glitter.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "support/harness.hpp"
 
 namespace cl {

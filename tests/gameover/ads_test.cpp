@@ -13,7 +13,7 @@
 #include "core/settings.hpp"
 #include "gameover/tally.hpp"
 #include "platform/headless/simulated_ads.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "support/harness.hpp"
 
 namespace cl::test {

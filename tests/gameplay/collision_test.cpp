@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

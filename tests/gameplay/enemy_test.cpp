@@ -11,7 +11,7 @@
 #include "effects/popups.hpp"
 #include "effects/shake.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

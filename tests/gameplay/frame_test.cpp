@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "gameplay/frame.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

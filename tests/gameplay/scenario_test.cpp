@@ -6,7 +6,7 @@
 
 #include "effects/popups.hpp"
 #include "runner/bot.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

@@ -4,7 +4,7 @@
 #include "effects/particles.hpp"
 #include "effects/popups.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

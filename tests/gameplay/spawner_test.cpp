@@ -11,7 +11,7 @@
 #include "effects/fades.hpp"
 #include "effects/popups.hpp"
 #include "gameplay/frame.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "play.hpp"
 
 namespace cl::test {

@@ -1,41 +1,8 @@
 # Checks the layering of src/ from the includes themselves: the folders, the
 # order in which they may include one another, and that no two folders
-# include each other. Run with -DSRC=<src folder>.
-#
-# A layer is a top-level folder of src/, except that platform/ is split into
-# its parts (runtime, the service interfaces, each backend). The list runs
-# from the bottom up; a layer may include only the layers listed before it.
-set(order
-  assets
-  platform/runtime
-  platform
-  platform/headless
-  platform/files
-  platform/asset_files
-  platform/sdl
-  platform/sounds
-  platform/sdl_audio
-  platform/openal
-  platform/audio_backends
-  core
-  effects
-  audio
-  text
-  gameplay
-  screens
-  gameover
-  control
-  runner
-  main)
-# Layers that may not include each other although they come in this order:
-# backends know nothing of the game, and the sound needs nothing of the
-# window.
-set(apart
-  "platform/headless:core" "platform/files:core" "platform/asset_files:core" "platform/sdl:core" "platform/sounds:core"
-  "platform/sdl_audio:core" "platform/openal:core" "platform/audio_backends:core"
-  "platform/asset_files:platform/headless" "platform/sdl:platform/headless" "platform/sounds:platform/headless" "platform/sdl_audio:platform/headless"
-  "platform/openal:platform/headless" "platform/sdl_audio:platform/openal"
-  "platform/sounds:platform/sdl" "platform/sdl_audio:platform/sdl" "platform/openal:platform/sdl")
+# include each other, against the order of layers.cmake. Run with
+# -DSRC=<src folder>.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 function(layer_of path out)
   string(REGEX MATCH "^platform/[^/]+/" sub "${path}")

@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/runtime/colour.hpp"
+#include "engine/colour.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "runner/options.hpp"
 #include "runner/script.hpp"
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 #include "platform/files/file_storage.hpp"
 #include "platform/files/folder_lock.hpp"
 #include "platform/printable.hpp"

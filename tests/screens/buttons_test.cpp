@@ -12,7 +12,7 @@
 #include "runner/bot.hpp"
 #include "effects/shake.hpp"
 #include "screens/menu_game.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <string>
 
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "screens/intro.hpp"
 #include "support/harness.hpp"
 #include "support/run_sim.hpp"

@@ -10,7 +10,7 @@
 
 #include "core/legible.hpp"
 #include "gameover/tally.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "gameplay/shooting.hpp"
 #include "screens/menu_game.hpp"
 #include "screens/png.hpp"

@@ -12,7 +12,7 @@
 
 #include "effects/shake.hpp"
 #include "gameplay/skin.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "screens/menu_game.hpp"
 #include "screens/store.hpp"
 #include "support/run_sim.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screens/menu_game.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 
 namespace cl::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control/probes.hpp"
-#include "platform/runtime/real.hpp"
+#include "engine/real.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl::test {

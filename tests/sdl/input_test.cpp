@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 #include "platform/sdl/sdl_input.hpp"
 
 namespace cl {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 #include "platform/sdl/pads.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_system.hpp"

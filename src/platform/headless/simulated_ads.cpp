@@ -5,8 +5,8 @@
 
 #include "assets/catalogue.hpp"
 #include "platform/printable.hpp"
-#include "platform/runtime/draw_list.hpp"
-#include "platform/runtime/input.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/input.hpp"
 
 namespace cl {
 

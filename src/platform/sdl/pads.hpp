@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 
 namespace cl {
 

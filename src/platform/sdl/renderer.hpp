@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/asset_files/asset_error.hpp"
-#include "platform/runtime/draw_list.hpp"
+#include "engine/draw_list.hpp"
 
 struct SDL_Renderer;
 struct SDL_Surface;

@@ -16,7 +16,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 
 namespace cl {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/draw_list.hpp"
+#include "engine/draw_list.hpp"
 #include "platform/sdl/pads.hpp"
 #include "platform/system.hpp"
 #include "platform/web_address.hpp"

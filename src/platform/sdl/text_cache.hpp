@@ -15,7 +15,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/runtime/draw_list.hpp"
+#include "engine/draw_list.hpp"
 #include "platform/sdl/images.hpp"
 
 namespace cl {

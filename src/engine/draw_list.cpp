@@ -1,4 +1,4 @@
-#include "platform/runtime/draw_list.hpp"
+#include "engine/draw_list.hpp"
 
 namespace cl {
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/ramp.hpp"
+#include "engine/ramp.hpp"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/catalogue.hpp"
-#include "platform/runtime/colour.hpp"
+#include "engine/colour.hpp"
 
 namespace cl {
 

@@ -1,12 +1,12 @@
-// The runtime contract: frame order, creation, destruction, timers, freezing,
+// The engine's contract: frame order, creation, destruction, timers, freezing,
 // contacts, queries and drawing order.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/runtime/real.hpp"
-#include "platform/runtime/world.hpp"
+#include "engine/real.hpp"
+#include "engine/world.hpp"
 
 namespace cl {
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "assets/catalogue.hpp"
-#include "platform/runtime/colour.hpp"
+#include "engine/colour.hpp"
 
 namespace cl {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/draw_list.hpp"
-#include "platform/runtime/input.hpp"
-#include "platform/runtime/instance.hpp"
-#include "platform/runtime/room.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/input.hpp"
+#include "engine/instance.hpp"
+#include "engine/room.hpp"
 
 namespace cl {
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/colour.hpp"
+#include "engine/colour.hpp"
 
 #include <cmath>
 

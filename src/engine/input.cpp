@@ -1,4 +1,4 @@
-#include "platform/runtime/input.hpp"
+#include "engine/input.hpp"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/world.hpp"
+#include "engine/world.hpp"
 
 #include <algorithm>
 #include <cmath>
