@@ -3,6 +3,7 @@
 // blocks, the shoot buttons, the keys, the pads, the colour-blind markers and
 // the bot. Everything that tells the colours apart reads it from here.
 #include <array>
+#include <cstddef>
 
 #include "core/kinds.hpp"
 #include "engine/colour.hpp"
@@ -47,6 +48,14 @@ constexpr const Lane* lane_of_button(Kind k) {
   for (const Lane& l : kLanes)
     if (l.button == k) return &l;
   return nullptr;
+}
+// Whether a kind is a lane's shoot button. (Asked without a pointer, so that
+// a compile-time check can use it: GCC with AddressSanitizer does not fold a
+// comparison of an element's address with nullptr.)
+constexpr bool is_lane_button(Kind k) {
+  for (std::size_t i = 0; i < kLanes.size(); ++i)
+    if (kLanes[i].button == k) return true;
+  return false;
 }
 constexpr const Lane* lane_of_pad(int button) {
   for (const Lane& l : kLanes)

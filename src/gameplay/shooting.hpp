@@ -41,7 +41,7 @@ class ShootButtonBase : public Instance {
 // red in the middle, blue on the right.
 template <Kind K>
 class ShootButton : public Object<K, ShootButtonBase> {
-  static_assert(lane_of_button(K) != nullptr, "a shoot button stands for a lane");
+  static_assert(is_lane_button(K), "a shoot button stands for a lane");
 
  public:
   void on_create() override { this->setup(*lane_of_button(K)); }
