@@ -1,6 +1,7 @@
 // A whole frame as the software renderer draws it at window size
 // (540 x 960): a busy moment of play (wave 20, effects alive), logic
-// included.
+// included; the menu; wave 40. Each reports what its frames cost the
+// renderer: pixels blended and copied, and draw calls, a frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,10 +28,11 @@ struct DrawnGame {
   Bot bot{Bot::Aim::right};
   OffscreenCanvas canvas{540, 960, CL_ASSET_DIR, kRoom};
 
+  // The menu with no wave given.
   explicit DrawnGame(double up_to_wave) {
     game.start(false);
     for (int i = 0; i < 31; ++i) tick();
-    if (!play_to_wave(game, bot, up_to_wave, 2'000'000, [&] { system.clock += 16; }))
+    if (up_to_wave > 0 && !play_to_wave(game, bot, up_to_wave, 2'000'000, [&] { system.clock += 16; }))
       throw std::runtime_error("the bot lost before the wave");
   }
   void tick() {
@@ -38,8 +40,23 @@ struct DrawnGame {
     bot.before_frame(game);
     game.tick();
   }
-  void draw() { canvas.draw(game.draw, game.world.view_x, game.world.view_y); }
+  void draw() {
+    canvas.draw(game.draw, game.world.view_x, game.world.view_y);
+    const RenderStats& s = canvas.renderer().last_frame_stats();
+    blended += double(s.blended_px);
+    copied += double(s.copied_px);
+    calls += s.draw_calls;
+  }
   double wave() const { return current_wave(game); }
+  // What the frames drawn cost the renderer, a frame: target pixels blended
+  // and copied without blending, and draw calls.
+  void count(benchmark::State& state) const {
+    const double n = double(state.iterations());
+    state.counters["blended_px"] = blended / n;
+    state.counters["copied_px"] = copied / n;
+    state.counters["draw_calls"] = calls / n;
+  }
+  double blended = 0, copied = 0, calls = 0;
 };
 
 void BM_SoftwareFrame(benchmark::State& state) {
@@ -48,8 +65,21 @@ void BM_SoftwareFrame(benchmark::State& state) {
     g.tick();
     g.draw();
   }
+  g.count(state);
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The menu, whose background stays: kept between frames.
+void BM_MenuFrame(benchmark::State& state) {
+  DrawnGame g(0);
+  for (int i = 0; i < 240; ++i) g.tick();
+  for (auto _ : state) {
+    g.tick();
+    g.draw();
+  }
+  g.count(state);
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The busiest frame drawn: wave 40 with every effect alive, the glitter and
 // the background layers, at window size. Logic (one tick) and drawing are
@@ -71,6 +101,7 @@ void BM_Wave40Frame_LogicAndDraw(benchmark::State& state) {
   const double n = double(state.iterations());
   state.counters["logic_ms"] = logic / n;
   state.counters["draw_ms"] = draw / n;
+  g.count(state);
 }
 BENCHMARK(BM_Wave40Frame_LogicAndDraw)->Unit(benchmark::kMillisecond)->Iterations(300);
 

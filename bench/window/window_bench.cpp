@@ -145,6 +145,17 @@ double screens_blended(const cl::DrawList& list, double view_x, double view_y) {
   return area / (rw * rh);
 }
 
+// What the renderer's last draw cost, in screens of pixels blended and
+// copied without blending, and its draw calls.
+std::string renderer_cost(const cl::Renderer& r) {
+  const cl::RenderStats& s = r.last_frame_stats();
+  const double screen = double(kWindowW) * kWindowH;
+  char line[160];
+  std::snprintf(line, sizeof line, "renderer: %.2f screens blended, %.2f copied, %d draw calls",
+                double(s.blended_px) / screen, double(s.copied_px) / screen, s.draw_calls);
+  return line;
+}
+
 // Median milliseconds of `frames` runs of `frame`, each finished on the
 // renderer before the clock stops.
 double median_ms(SDL_Renderer* r, int frames, const std::function<void()>& frame) {
@@ -196,7 +207,9 @@ int frames() {
   const double e1 = median_ms(w.renderer, kFrames, empty);
   const double one = median_ms(w.renderer, kFrames, layer_frame);
   const double m = median_ms(w.renderer, kFrames, game_frame(menu)) - logic_ms(menu);
+  const std::string menu_cost = renderer_cost(draw);
   const double l = median_ms(w.renderer, kFrames, game_frame(lane)) - logic_ms(lane);
+  const std::string lane_cost = renderer_cost(draw);
   const double e2 = median_ms(w.renderer, kFrames, empty);
   const double e = std::min(e1, e2);
   std::printf("window frame, %dx%d, SDL renderer '%s' (median of %d frames, drawn to the end):\n", kWindowW,
@@ -206,6 +219,7 @@ int frames() {
   std::printf("  one screen blended  %7.3f ms   (+%.3f ms: a sprite stretched over the room)\n", one, one - e);
   std::printf("  menu frame          %7.3f ms   ratio %.2f   (%.1f screens blended)\n", m, m / e, blended(menu));
   std::printf("  wave-40 lane frame  %7.3f ms   ratio %.2f   (%.1f screens blended)\n", l, l / e, blended(lane));
+  std::printf("  menu:    %s\n  wave 40: %s\n", menu_cost.c_str(), lane_cost.c_str());
   if (lane.current_wave() != 40) std::printf("  (the game left wave 40 during the measurement)\n");
   return 0;
 }

@@ -358,10 +358,14 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
       SDL_RenderPresent(sdl.renderer);
       const double present_ms = ms_since(t1);
       waited = vsync && present_ms >= 2;
+      const cl::RenderStats& cost = draw->last_frame_stats();
       stats.add([&](cl::FrameStats& s) {
         s.draw.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
         s.present.add(present_ms);
         ++s.presented;
+        s.blended_px += cost.blended_px;
+        s.copied_px += cost.copied_px;
+        s.draw_calls += cost.draw_calls;
         if (game.frames() == drawn_frame) ++s.repeated;
       });
       drawn_frame = game.frames();

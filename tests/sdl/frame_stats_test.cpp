@@ -67,14 +67,20 @@ TEST(FrameStats, OneLineWithEveryFigure) {
   s.logic.add(0.05);
   s.draw.add(1.5);
   s.present.add(16);
-  s.presented = 1;
   s.logic_frames = 3;
   s.caught_up = 2;
   s.dropped = 4;
+  s.presented = 2;
+  s.blended_px = 1000;
+  s.copied_px = 600;
+  s.draw_calls = 50;
   const std::string line = s.line("last 10 s");
   EXPECT_EQ(line,
             "last 10 s: logic ms median 0.050 p99 0.050 max 0.050 | draw ms median 1.500 p99 1.500 max 1.500 | "
-            "present ms median 16.000 p99 16.000 max 16.000 | presented 1 logic 3 caught-up 2 dropped 4 repeated 0");
+            "present ms median 16.000 p99 16.000 max 16.000 | presented 2 logic 3 caught-up 2 dropped 4 repeated 0 | "
+            "a frame: blended px 500 copied px 300 draw calls 25");
+  s.clear();
+  EXPECT_EQ(s.line("x").substr(s.line("x").find("| a frame")), "| a frame: blended px 0 copied px 0 draw calls 0");
 }
 
 }  // namespace

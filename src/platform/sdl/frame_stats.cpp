@@ -53,11 +53,12 @@ std::string FrameStats::line(const std::string& label) const {
   part(logic, l, sizeof l);
   part(draw, d, sizeof d);
   part(present, p, sizeof p);
+  const auto mean = [&](std::int64_t total) { return (long long)(presented > 0 ? total / presented : 0); };
   std::snprintf(buf, sizeof buf,
                 "%s: logic ms %s | draw ms %s | present ms %s | presented %lld logic %lld caught-up %lld "
-                "dropped %lld repeated %lld",
+                "dropped %lld repeated %lld | a frame: blended px %lld copied px %lld draw calls %lld",
                 label.c_str(), l, d, p, (long long)presented, (long long)logic_frames, (long long)caught_up,
-                (long long)dropped, (long long)repeated);
+                (long long)dropped, (long long)repeated, mean(blended_px), mean(copied_px), mean(draw_calls));
   return buf;
 }
 
@@ -66,6 +67,7 @@ void FrameStats::clear() {
   draw.clear();
   present.clear();
   presented = logic_frames = caught_up = dropped = repeated = 0;
+  blended_px = copied_px = draw_calls = 0;
 }
 
 }  // namespace cl

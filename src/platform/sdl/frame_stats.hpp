@@ -57,13 +57,17 @@ class Durations {
 // and maximum; frames presented; logic frames run, caught up (run beyond the
 // first in one turn of the loop) and dropped; and frames drawn again with no
 // new logic frame since the last (the loop never does: it is counted to
-// prove it).
+// prove it); and what the frames presented cost the renderer, added up:
+// target pixels blended, pixels written without blending, draw calls.
 struct FrameStats {
   Durations logic, draw, present;
   std::int64_t presented = 0, logic_frames = 0, caught_up = 0, dropped = 0, repeated = 0;
+  std::int64_t blended_px = 0, copied_px = 0, draw_calls = 0;
 
   // One line: "<label>: logic ms median .. p99 .. max .. | draw ms ... |
-  // present ms ... | presented N logic N caught-up N dropped N repeated N".
+  // present ms ... | presented N logic N caught-up N dropped N repeated N |
+  // a frame: blended px N copied px N draw calls N" (the last three the
+  // means over the frames presented).
   std::string line(const std::string& label) const;
   void clear();
 };

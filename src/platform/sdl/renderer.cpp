@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <numbers>
+#include <tuple>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +40,19 @@ struct PngOut {
   const FileSink& sink;
   bool ok = true;
 };
+
+// Whether two commands draw the same.
+bool same(const DrawCommand& a, const DrawCommand& b) {
+  return a.kind == b.kind && a.space == b.space && a.sprite == b.sprite && a.font == b.font && a.halign == b.halign &&
+         a.valign == b.valign && a.filled == b.filled && a.frame == b.frame && a.x == b.x && a.y == b.y &&
+         a.x2 == b.x2 && a.y2 == b.y2 && a.xscale == b.xscale && a.yscale == b.yscale && a.angle == b.angle &&
+         a.radius == b.radius && a.line_sep == b.line_sep && a.wrap == b.wrap && a.outline == b.outline &&
+         a.repeat_y == b.repeat_y && a.colour == b.colour && a.alpha == b.alpha && a.text == b.text;
+}
+
+// A kept background is worth its copy once it spares this many screens of
+// drawing.
+constexpr double kKeptMinScreens = 2;
 
 void png_write(void* ctx, void* data, int size) {
   auto* out = static_cast<PngOut*>(ctx);
@@ -69,6 +84,48 @@ struct Renderer::Impl {
   std::vector<Baked> baked;
   std::uint64_t draws = 0;
   float scale = 1;  // target pixels per room pixel in this draw
+  bool plain = false;
+  RenderStats stats;
+  // Rows of a texture by what they hold, top to bottom: a tile is drawn
+  // band by band, leaving out clear rows and copying opaque ones without
+  // blending. Known per picture, size and mirroring, read back once.
+  enum class Rows : std::uint8_t { clear, mixed, opaque };
+  struct RowRun {
+    int y0, y1;
+    Rows kind;
+  };
+  std::map<std::tuple<std::uint32_t, int, int, int>, std::vector<RowRun>> row_runs;
+  // The background kept between draws: the leading boxes and tiled images
+  // of the list, drawn into a picture of the room's size on the target
+  // while they stay as they were, and copied without blending.
+  struct Kept {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::vector<DrawCommand> cmds;
+    double vx = 0, vy = 0;
+    float sx = 0, sy = 0;
+  };
+  Kept kept;
+  std::vector<DrawCommand> last_lead;  // the leading boxes and tiled images of the last draw
+  double last_vx = 0, last_vy = 0;
+  // On an accelerated target, a tiled image over the whole room (the
+  // overlay) drawn as it stays into a picture of the target's pixels and
+  // copied from it pixel for pixel: the same pixels at a fraction of the
+  // cost of filtering the stretched tiles again each frame.
+  struct Sheet {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    DrawCommand cmd;
+    double dx = 0, dy = 0;
+    float sx = 0, sy = 0;
+    bool valid = false;
+  };
+  Sheet sheet;
+  DrawCommand last_sheet_cmd;
+  double last_sheet_dx = 0, last_sheet_dy = 0;
+  bool last_sheet_seen = false;
+  SDL_Texture* into = nullptr;  // the kept picture being drawn, or none
+  float into_sx = 1, into_sy = 1;
   std::vector<PixelBox> within;  // when not empty, only what meets these is drawn
 
   // Whether anything drawn in the box from (x0, y0) to (x1, y1), in room
@@ -85,6 +142,55 @@ struct Renderer::Impl {
   ~Impl() {
     for (Image& d : discs) d.destroy();
     for (Baked& b : baked) b.image.destroy();
+    if (kept.tex) SDL_DestroyTexture(kept.tex);
+    if (sheet.tex) SDL_DestroyTexture(sheet.tex);
+  }
+
+  // Target pixels of a box in room pixels, within the room.
+  std::int64_t area(const SDL_FRect& b) const {
+    const double x0 = std::max<double>(b.x, 0), y0 = std::max<double>(b.y, 0);
+    const double x1 = std::min<double>(double(b.x) + b.w, room.width), y1 = std::min<double>(double(b.y) + b.h, room.height);
+    return x1 > x0 && y1 > y0 ? std::int64_t((x1 - x0) * (y1 - y0) * scale * scale + 0.5) : 0;
+  }
+  void count(const SDL_FRect& b, bool blended) {
+    ++stats.draw_calls;
+    (blended ? stats.blended_px : stats.copied_px) += area(b);
+  }
+  // A texture copied to dst (room pixels), counted by its blend mode.
+  void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &mode);
+    SDL_RenderCopyF(r, t, src, &dst);
+    count(dst, mode != SDL_BLENDMODE_NONE);
+  }
+
+  // Draws into a kept picture (or, with none, onto the target again), at
+  // the target's scale.
+  void draw_into(SDL_Texture* t, float sx, float sy) {
+    SDL_SetRenderTarget(r, t);
+    into = t;
+    into_sx = sx;
+    into_sy = sy;
+    if (t) SDL_RenderSetScale(r, sx, sy);
+  }
+
+  // A picture of the target's pixels over the room, or none.
+  SDL_Texture* room_picture(SDL_Texture* t, int& tw, int& th, float sx, float sy) {
+    const int w = int(std::ceil(room.width * double(sx) - 1e-3)), h = int(std::ceil(room.height * double(sy) - 1e-3));
+    if (t && tw == w && th == h) return t;
+    if (t) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    tw = t ? w : 0;
+    th = t ? h : 0;
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+  }
+  // Copies such a picture over the room, pixel for pixel.
+  void copy_room_picture(SDL_Texture* t, int w, int h, float sx, float sy) {
+    // On a software target SDL truncates the box's size: half a pixel more
+    // lands on the picture's own size.
+    const float pad = images.software() ? 0.5f : 0.f;
+    copy(t, nullptr, SDL_FRect{0, 0, (float(w) + pad) / sx, (float(h) + pad) / sy});
   }
 
   void load(const std::string& asset_dir) {
@@ -161,13 +267,15 @@ struct Renderer::Impl {
     SDL_SetTextureColorMod(t, Uint8(red_of(c)), Uint8(green_of(c)), Uint8(blue_of(c)));
     SDL_SetTextureAlphaMod(t, a);
     if (turn == 0 && flip == SDL_FLIP_NONE) {
-      SDL_RenderCopyF(r, t, nullptr, &dst);
+      copy(t, nullptr, dst);
     } else if (images.software()) {
       quad(t, dst, cx, cy, turn, flip, c, a);
+      count(dst, true);
     } else {
       const SDL_FPoint centre{float(cx), float(cy)};
       // SDL turns clockwise on screen; the game's angles turn counter-clockwise.
       SDL_RenderCopyExF(r, t, nullptr, &dst, -turn, &centre, SDL_RendererFlip(flip));
+      count(dst, true);
     }
   }
 
@@ -238,6 +346,7 @@ struct Renderer::Impl {
     int flip = SDL_FLIP_NONE;
     if (d.xscale < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (d.yscale < 0) flip |= SDL_FLIP_VERTICAL;
+    const int mirrored = flip;
     int exact_w = 0, exact_h = 0;
     SDL_Texture* t = images.pick(*img, axs, ays, flip, exact_w, exact_h);
     if (!t) return;
@@ -252,6 +361,11 @@ struct Renderer::Impl {
     const double y_end = d.repeat_y ? room.height : std::min<double>(room.height, top + th / 2);
     const double cols = std::ceil((room.width - x0) / tw), rows = d.repeat_y ? std::ceil((room.height - y0) / th) : 1;
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
+    const bool fast = !plain && within.empty();
+    if (fast && d.repeat_y && sheet_drawn(d, dx, dy)) return;
+    const std::vector<RowRun>* runs = fast && flip == SDL_FLIP_NONE ? rows_of(*img, t, mirrored) : nullptr;
+    int tex_w = 0, tex_h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h);
     SDL_SetTextureColorMod(t, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
     SDL_SetTextureAlphaMod(t, a);
     for (double y = y0; y < y_end; y += th)
@@ -262,9 +376,149 @@ struct Renderer::Impl {
           dst.h = float((exact_h + 0.5) / scale);
         }
         if (!wanted(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) continue;
-        if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, t, nullptr, &dst);
-        else SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        if (runs && banded(t, dst, tex_w, tex_h, *runs, a == 255)) continue;
+        if (flip == SDL_FLIP_NONE) {
+          copy(t, nullptr, dst);
+        } else {
+          SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+          count(dst, true);
+        }
       }
+  }
+
+  // The rows of a texture of the image, read back from the target once:
+  // runs of clear, mixed and opaque rows. On an accelerated target, where
+  // drawing filters across a row's neighbours, a clear or opaque run keeps
+  // off the rows next to a run of another kind.
+  // Textures of one picture at one size and mirroring hold the same pixels.
+  const std::vector<RowRun>* rows_of(const Image& img, SDL_Texture* t, int mirrored) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    const auto key = std::make_tuple(img.id, w, h, mirrored);
+    auto found = row_runs.find(key);
+    if (found != row_runs.end()) return found->second.empty() ? nullptr : &found->second;
+    std::vector<RowRun>& runs = row_runs[key];
+    std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
+    SDL_Texture* back = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!back) return nullptr;
+    SDL_Texture* was = into;
+    const float was_sx = into_sx, was_sy = into_sy;
+    SDL_SetRenderTarget(r, back);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_RenderCopy(r, t, nullptr, nullptr);
+    const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    draw_into(was, was_sx, was_sy);
+    SDL_DestroyTexture(back);
+    if (!read) return nullptr;
+    std::vector<Rows> kinds(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      bool all_clear = true, all_opaque = true;
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t alpha = px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24;
+        all_clear = all_clear && alpha == 0;
+        all_opaque = all_opaque && alpha == 255;
+      }
+      kinds[std::size_t(y)] = all_clear ? Rows::clear : all_opaque ? Rows::opaque : Rows::mixed;
+    }
+    if (!images.software()) {
+      std::vector<Rows> near = kinds;
+      for (int y = 0; y < h; ++y)
+        for (int n : {y - 1, y + 1})
+          if (n >= 0 && n < h && kinds[std::size_t(n)] != kinds[std::size_t(y)]) near[std::size_t(y)] = Rows::mixed;
+      kinds = near;
+    }
+    for (int y = 0; y < h; ++y) {
+      if (runs.empty() || runs.back().kind != kinds[std::size_t(y)]) runs.push_back({y, y + 1, kinds[std::size_t(y)]});
+      else runs.back().y1 = y + 1;
+    }
+    // Only mixed rows: nothing to gain.
+    if (runs.size() == 1 && runs[0].kind == Rows::mixed) runs.clear();
+    return runs.empty() ? nullptr : &runs;
+  }
+
+  // Draws a tile band by band: clear rows left out, opaque ones copied
+  // without blending when the tile is drawn at full opacity. False, having
+  // drawn nothing, where that would not give the tile's own pixels: on a
+  // software target, one not drawn pixel for pixel.
+  bool banded(SDL_Texture* t, const SDL_FRect& dst, int tex_w, int tex_h, const std::vector<RowRun>& runs,
+              bool opaque_ok) {
+    // SDL's software renderer truncates a box to whole pixels.
+    const float sy = scale;
+    const int top = int(dst.y * sy);
+    if (images.software() &&
+        (std::max(int(dst.w * scale), 1) != tex_w || std::max(int(dst.h * sy), 1) != tex_h))
+      return false;
+    for (const RowRun& run : runs) {
+      if (run.kind == Rows::clear) continue;
+      SDL_FRect band{dst.x, 0, dst.w, 0};
+      if (images.software()) {
+        const int y = top + run.y0;
+        band.y = (float(y) + (y >= 0 ? 0.5f : -0.5f)) / sy;
+        band.h = (float(run.y1 - run.y0) + 0.5f) / sy;
+      } else {
+        band.y = dst.y + dst.h * float(run.y0) / float(tex_h);
+        band.h = dst.h * float(run.y1 - run.y0) / float(tex_h);
+      }
+      const SDL_Rect src{0, run.y0, tex_w, run.y1 - run.y0};
+      const bool plain_copy = opaque_ok && run.kind == Rows::opaque;
+      if (plain_copy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      copy(t, &src, band);
+      if (plain_copy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    return true;
+  }
+
+  // A tiled image over the whole room on an accelerated target, from its
+  // picture of the target's pixels: made once it has been drawn the same
+  // in two draws running, copied while it stays so. False where it is to be
+  // drawn tile by tile.
+  bool sheet_drawn(const DrawCommand& d, double dx, double dy) {
+    if (images.software() || !(scale > 0)) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r, &sx, &sy);
+    const bool fits = sheet.valid && same(sheet.cmd, d) && sheet.dx == dx && sheet.dy == dy && sheet.sx == sx &&
+                      sheet.sy == sy;
+    const bool again = last_sheet_seen && same(last_sheet_cmd, d) && last_sheet_dx == dx && last_sheet_dy == dy;
+    last_sheet_cmd = d;
+    last_sheet_dx = dx;
+    last_sheet_dy = dy;
+    last_sheet_seen = true;
+    if (!fits) {
+      if (!again || into) return false;
+      sheet.tex = room_picture(sheet.tex, sheet.w, sheet.h, sx, sy);
+      if (!sheet.tex) return false;
+      draw_into(sheet.tex, sx, sy);
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+      SDL_RenderClear(r);
+      plain = true;  // the tiles themselves, written as they are
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      Image* img = sprite_image(d.sprite, d.frame, d.xscale, d.yscale);
+      if (img) {
+        int flip = 0, ew = 0, eh = 0;
+        if (SDL_Texture* t = images.pick(*img, std::abs(d.xscale), std::abs(d.yscale), flip, ew, eh)) {
+          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+          tiled(d, dx, dy);
+          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+      }
+      plain = false;
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      draw_into(nullptr, 1, 1);
+      sheet.cmd = d;
+      sheet.dx = dx;
+      sheet.dy = dy;
+      sheet.sx = sx;
+      sheet.sy = sy;
+      sheet.valid = true;
+    }
+    SDL_SetTextureBlendMode(sheet.tex, SDL_BLENDMODE_BLEND);
+    copy_room_picture(sheet.tex, sheet.w, sheet.h, sx, sy);
+    return true;
   }
 
   void rect(const DrawCommand& d, double dx, double dy) {
@@ -280,6 +534,7 @@ struct Renderer::Impl {
       // software a plain fill instead of a blend.
       if (a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_RenderFillRectF(r, &box);
+      count(box, a != 255);
       if (a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       return;
     }
@@ -289,6 +544,7 @@ struct Renderer::Impl {
     if (w <= 2 * t || h <= 2 * t) {
       const SDL_FRect box{float(x1), float(y1), float(std::max(w, t)), float(std::max(h, t))};
       SDL_RenderFillRectF(r, &box);
+      count(box, true);
       return;
     }
     const SDL_FRect edges[4] = {
@@ -298,6 +554,8 @@ struct Renderer::Impl {
         {float(x2 - t), float(y1 + t), float(t), float(h - 2 * t)},
     };
     SDL_RenderFillRectsF(r, edges, 4);
+    for (const SDL_FRect& e : edges) count(e, true);
+    stats.draw_calls -= 3;
   }
 
   void circle(const DrawCommand& d, double dx, double dy) {
@@ -326,6 +584,92 @@ struct Renderer::Impl {
     if (d.valign == VAlign::middle) ay += th / 2.0;
     else if (d.valign == VAlign::bottom) ay += th;
     image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale / factor, d.yscale / factor, d.angle, d.colour, d.alpha);
+  }
+
+  // Commands at the start of the list that may be kept: boxes and tiled
+  // images (the room's background).
+  static std::size_t lead(const DrawList& list) {
+    std::size_t n = 0;
+    for (const DrawCommand& d : list.commands()) {
+      if (d.kind != DrawKind::rect && d.kind != DrawKind::tiled) break;
+      ++n;
+    }
+    return n;
+  }
+
+  // Screens of pixels the first n commands cover.
+  double screens(const std::vector<DrawCommand>& c, std::size_t n, double view_x, double view_y) const {
+    double px = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const DrawCommand& d = c[i];
+      if (alpha8(d.alpha) == 0) continue;
+      const double dx = d.space == Space::room ? -view_x : 0, dy = d.space == Space::room ? -view_y : 0;
+      if (d.kind == DrawKind::rect) {
+        px += double(area(SDL_FRect{float(std::min(d.x, d.x2) + dx), float(std::min(d.y, d.y2) + dy),
+                                    float(std::abs(d.x2 - d.x)), float(std::abs(d.y2 - d.y))}));
+      } else {
+        const SpriteInfo& info = sprite_info(d.sprite);
+        const double h = d.repeat_y ? room.height : info.height * std::abs(d.yscale);
+        px += double(area(SDL_FRect{0, float(d.repeat_y ? 0 : d.y + dy - info.yorigin * std::abs(d.yscale)),
+                                    float(room.width), float(h)}));
+      }
+    }
+    return px / (double(room.width) * room.height * scale * scale);
+  }
+
+  // Draws the kept background in place of the list's first commands where
+  // they are as it was drawn from, making it anew from them once they have
+  // stayed the same for two draws. The commands it stands for: none when
+  // there is nothing worth keeping.
+  std::size_t kept_background(const DrawList& list, double view_x, double view_y) {
+    const std::vector<DrawCommand>& c = list.commands();
+    const std::size_t n = lead(list);
+    std::size_t steady = 0;
+    if (view_x == last_vx && view_y == last_vy)
+      while (steady < n && steady < last_lead.size() && same(c[steady], last_lead[steady])) ++steady;
+    last_lead.assign(c.begin(), c.begin() + long(n));
+    last_vx = view_x;
+    last_vy = view_y;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r, &sx, &sy);
+    const bool fits = kept.tex && !kept.cmds.empty() && kept.cmds.size() <= n && kept.vx == view_x &&
+                      kept.vy == view_y && kept.sx == sx && kept.sy == sy &&
+                      std::equal(kept.cmds.begin(), kept.cmds.end(), c.begin(), same);
+    if (!fits || steady > kept.cmds.size()) {
+      if (steady < 2 || screens(c, steady, view_x, view_y) < kKeptMinScreens) {
+        if (!fits) kept.cmds.clear();
+        if (!fits) return 0;
+      } else {
+        kept.tex = room_picture(kept.tex, kept.w, kept.h, sx, sy);
+        if (!kept.tex) return 0;
+        SDL_SetTextureBlendMode(kept.tex, SDL_BLENDMODE_NONE);
+        draw_into(kept.tex, sx, sy);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        for (std::size_t i = 0; i < steady; ++i) command(c[i], view_x, view_y);
+        draw_into(nullptr, 1, 1);
+        kept.cmds.assign(c.begin(), c.begin() + long(steady));
+        kept.vx = view_x;
+        kept.vy = view_y;
+        kept.sx = sx;
+        kept.sy = sy;
+      }
+    }
+    copy_room_picture(kept.tex, kept.w, kept.h, sx, sy);
+    stats.kept_background = true;
+    return kept.cmds.size();
+  }
+
+  void command(const DrawCommand& d, double view_x, double view_y) {
+    const double dx = d.space == Space::room ? -view_x : 0;
+    const double dy = d.space == Space::room ? -view_y : 0;
+    switch (d.kind) {
+      case DrawKind::sprite: sprite(d, dx, dy); break;
+      case DrawKind::text: text(d, dx, dy); break;
+      case DrawKind::rect: rect(d, dx, dy); break;
+      case DrawKind::circle: circle(d, dx, dy); break;
+      case DrawKind::tiled: tiled(d, dx, dy); break;
+    }
   }
 
   // Whether the list starts with an opaque box over the whole of a software
@@ -358,7 +702,22 @@ std::size_t Renderer::held_discs() const {
   return std::size_t(std::count_if(impl_->discs.begin(), impl_->discs.end(), [](const Image& d) { return d.levels > 0; }));
 }
 
-void Renderer::release(SpriteId id) { impl_->sprites.release(id); }
+void Renderer::set_plain(bool plain) {
+  impl_->plain = plain;
+  impl_->kept.cmds.clear();
+  impl_->sheet.valid = false;
+  impl_->last_lead.clear();
+  impl_->last_sheet_seen = false;
+}
+bool Renderer::plain() const { return impl_->plain; }
+const RenderStats& Renderer::last_frame_stats() const { return impl_->stats; }
+
+void Renderer::release(SpriteId id) {
+  impl_->sprites.release(id);
+  // Pictures made from it are made again.
+  impl_->kept.cmds.clear();
+  impl_->sheet.valid = false;
+}
 bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
 void Renderer::draw_within(const DrawList& list, double view_x, double view_y, const std::vector<PixelBox>& boxes) {
@@ -376,21 +735,14 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   m.scale = std::max(0.01f, std::min(sx, sy));
   m.images.begin_draw(m.draws, m.scale);
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
+  m.stats = {};
   if (m.within.empty() && !m.covers(list, view_x, view_y)) {
     SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
     SDL_RenderClear(m.r);
   }
-  for (const DrawCommand& d : list.commands()) {
-    const double dx = d.space == Space::room ? -view_x : 0;
-    const double dy = d.space == Space::room ? -view_y : 0;
-    switch (d.kind) {
-      case DrawKind::sprite: m.sprite(d, dx, dy); break;
-      case DrawKind::text: m.text(d, dx, dy); break;
-      case DrawKind::rect: m.rect(d, dx, dy); break;
-      case DrawKind::circle: m.circle(d, dx, dy); break;
-      case DrawKind::tiled: m.tiled(d, dx, dy); break;
-    }
-  }
+  const std::size_t from = m.plain || !m.within.empty() ? 0 : m.kept_background(list, view_x, view_y);
+  const std::vector<DrawCommand>& commands = list.commands();
+  for (std::size_t i = from; i < commands.size(); ++i) m.command(commands[i], view_x, view_y);
   m.texts.evict(m.draws);
   m.images.evict();
   m.evict_discs();

@@ -2,6 +2,7 @@
 // Draws a frame's draw list with an SDL renderer: the window's, or a software
 // renderer over an offscreen surface for headless PNG frames.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,16 @@ namespace cl {
 // A box of whole room pixels.
 struct PixelBox {
   int x, y, w, h;
+};
+
+// What one draw cost the target, in target pixels: those blended over what
+// was there, those written plainly (opaque images and boxes, the kept
+// background), and the draw calls given to SDL.
+struct RenderStats {
+  std::int64_t blended_px = 0;
+  std::int64_t copied_px = 0;
+  int draw_calls = 0;
+  bool kept_background = false;  // the background came from its kept picture
 };
 
 class Renderer {
@@ -38,6 +49,14 @@ class Renderer {
   // drawing the end of a list again, over a kept picture of its start, where
   // only some places are looked at.
   void draw_within(const DrawList& list, double view_x, double view_y, const std::vector<PixelBox>& boxes);
+
+  // Plain drawing: every command drawn blended as it comes, nothing kept
+  // from one draw to the next. The usual drawing blends only what must be
+  // blended and keeps what does not change; the tests hold it to this.
+  void set_plain(bool plain);
+  bool plain() const;
+  // The cost of the last draw.
+  const RenderStats& last_frame_stats() const;
 
   // Rendered texts kept for reuse; entries that go unused for a while are
   // dropped, so this stays bounded however many different texts are drawn.

@@ -1,0 +1,311 @@
+// The usual drawing against the plain one (every command blended as it
+// comes, nothing kept): real screens of the game drawn frame after frame by
+// both, compared pixel by pixel. On the software renderer, which makes the
+// runner's PNG frames, the two must agree exactly; on an accelerated one
+// (a window under an X server, where there is one) within the rounding of
+// its own blending. The kept pictures must follow what they stand for: a
+// layer that moves, a view that moves, a sprite read again.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/registry.hpp"
+#include "core/routines.hpp"
+#include "gameover/tally.hpp"
+#include "platform/headless/headless_system.hpp"
+#include "platform/headless/memory_storage.hpp"
+#include "platform/headless/null_audio.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "runner/bot.hpp"
+
+namespace cl::test {
+namespace {
+
+// The real window's size.
+constexpr int kWidth = 540, kHeight = 960;
+
+// A headless game brought to a screen, then stepped a frame at a time.
+struct Played {
+  NullAudio audio;
+  MemoryStorage storage;
+  HeadlessSystem system;
+  std::unique_ptr<Game> game;
+  Bot bot{Bot::Aim::right};
+  bool bot_plays = false;
+
+  explicit Played(Platform p) {
+    system.platform_ = p;
+    game = std::make_unique<Game>(register_kinds, audio, storage, system);
+    game->start(false);
+  }
+  void tick() {
+    system.clock += 16;
+    if (bot_plays) bot.before_frame(*game);
+    game->tick();
+  }
+  void run(int n) {
+    for (int i = 0; i < n; ++i) tick();
+  }
+  void tap_on(Kind k) {
+    const Instance* i = game->world.first(id(k));
+    ASSERT_NE(i, nullptr) << kind_name(id(k));
+    const Box b = game->world.bounding_box(*i);
+    game->input.press(0, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    tick();
+    game->input.release(0, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    tick();
+  }
+  const DrawList& list() const { return game->draw; }
+  double vx() const { return game->world.view_x; }
+  double vy() const { return game->world.view_y; }
+};
+
+struct ScreenCase {
+  const char* name;
+  std::function<void(Played&)> setup;
+};
+
+constexpr int kSettled = 240;  // the menu built, popped in and faded in
+
+const ScreenCase kScreens[] = {
+    {"Menu", [](Played& p) { p.run(kSettled); }},
+    {"Wave40",
+     [](Played& p) {
+       p.run(kSettled);
+       p.bot_plays = true;
+       ASSERT_TRUE(play_to_wave(*p.game, p.bot, 40, 2'000'000, [&] { p.system.clock += 16; }));
+     }},
+    {"Store",
+     [](Played& p) {
+       p.game->state.glintras = 7;
+       p.run(kSettled);
+       p.tap_on(Kind::button_currency);
+       p.run(150);
+     }},
+    {"Tally",
+     [](Played& p) {
+       p.run(kSettled);
+       press_play(*p.game);
+       for (int i = 0; i < 3000 && !p.game->world.exists(id(Kind::spawner)); ++i) p.tick();
+       p.game->world.destroy_all(id(Kind::enemy));
+       p.game->state.gamescore = 2500;
+       p.game->state.lives = 0;
+       setgameover(*p.game);
+       for (int i = 0; i < 3000 && !p.game->world.first<Tally>(); ++i) p.tick();
+       ASSERT_NE(p.game->world.first<Tally>(), nullptr);
+       p.run(60);
+     }},
+};
+
+// How far two pictures of the same size are apart: the largest difference
+// of any channel of any pixel, and the pixels that differ by more than the
+// tolerance.
+struct Apart {
+  int most = 0;
+  long pixels = 0;
+  int x = -1, y = -1;  // the first of those
+};
+
+Apart apart(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int w, int tolerance) {
+  Apart d;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      most = std::max(most, std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)));
+    d.most = std::max(d.most, most);
+    if (most > tolerance) {
+      if (d.pixels == 0) {
+        d.x = int(i) % w;
+        d.y = int(i) / w;
+      }
+      ++d.pixels;
+    }
+  }
+  return d;
+}
+
+std::vector<std::uint32_t> pixels_of(SDL_Surface* s) {
+  std::vector<std::uint32_t> px(std::size_t(s->w) * std::size_t(s->h));
+  for (int y = 0; y < s->h; ++y)
+    std::copy_n(reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch),
+                s->w, px.begin() + std::ptrdiff_t(y) * s->w);
+  return px;
+}
+
+// Two software canvases of the window's size: one drawing plainly, one as
+// the game draws.
+class FrameReference : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    plain_ = new OffscreenCanvas(kWidth, kHeight, CL_ASSET_DIR, kRoom);
+    plain_->renderer().set_plain(true);
+    fast_ = new OffscreenCanvas(kWidth, kHeight, CL_ASSET_DIR, kRoom);
+  }
+  static void TearDownTestSuite() {
+    delete plain_;
+    delete fast_;
+    plain_ = fast_ = nullptr;
+  }
+  // Draws the list on both; how far the usual drawing is from the plain one.
+  static Apart both(const DrawList& list, double vx, double vy) {
+    plain_->draw(list, vx, vy);
+    fast_->draw(list, vx, vy);
+    return apart(pixels_of(plain_->surface()), pixels_of(fast_->surface()), kWidth, 0);
+  }
+  static OffscreenCanvas* plain_;
+  static OffscreenCanvas* fast_;
+};
+OffscreenCanvas* FrameReference::plain_ = nullptr;
+OffscreenCanvas* FrameReference::fast_ = nullptr;
+
+class FrameReferenceOf : public FrameReference, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Frame after frame, so that what is kept is kept and used: the same pixels
+// as the plain drawing, with fewer of them blended.
+TEST_P(FrameReferenceOf, TheUsualDrawingGivesThePlainDrawingsPixelsBlendingLess) {
+  Played p(Platform::desktop);
+  GetParam().setup(p);
+  if (HasFatalFailure()) return;
+  RenderStats plain_stats, fast_stats;
+  for (int frame = 0; frame < 8; ++frame) {
+    p.tick();
+    const Apart d = both(p.list(), p.vx(), p.vy());
+    EXPECT_EQ(d.pixels, 0) << GetParam().name << " frame " << frame << ": " << d.pixels
+                           << " pixels differ, by up to " << d.most << ", the first at " << d.x << "," << d.y;
+    plain_stats = plain_->renderer().last_frame_stats();
+    fast_stats = fast_->renderer().last_frame_stats();
+  }
+  EXPECT_LT(fast_stats.blended_px, plain_stats.blended_px) << GetParam().name;
+  std::printf("%-8s blended px a frame: plain %lld, usual %lld (%.2f and %.2f screens); kept background %s\n",
+              GetParam().name, (long long)plain_stats.blended_px, (long long)fast_stats.blended_px,
+              double(plain_stats.blended_px) / (kWidth * kHeight), double(fast_stats.blended_px) / (kWidth * kHeight),
+              fast_stats.kept_background ? "yes" : "no");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FrameReferenceOf, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The menu held still keeps its background; once a layer moves, or the
+// view, or a sprite is read again, the kept picture must be drawn anew.
+// Each change is one that the comparison sees (the plain pictures before
+// and after it differ), so a kept picture left as it was would fail it.
+TEST_F(FrameReference, AKeptBackgroundIsDrawnAnewWhenWhatItShowsChanges) {
+  Played p(Platform::desktop);
+  p.run(kSettled);
+  const DrawList still = p.list();
+  const double vx = p.vx(), vy = p.vy();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(both(still, vx, vy).pixels, 0);
+  ASSERT_TRUE(fast_->renderer().last_frame_stats().kept_background) << "the menu's background is not kept";
+  const std::vector<std::uint32_t> before = pixels_of(plain_->surface());
+
+  struct Change {
+    const char* what;
+    std::function<void(DrawList&, double&, double&)> make;
+  };
+  const Change changes[] = {
+      {"a layer moved",
+       [](DrawList& l, double&, double&) {
+         for (DrawCommand& d : l.commands())
+           if (d.kind == DrawKind::tiled && d.sprite == spr_backgrounds_6) d.x += 37;
+       }},
+      {"the far layer moved by a pixel",
+       [](DrawList& l, double&, double&) {
+         for (DrawCommand& d : l.commands())
+           if (d.kind == DrawKind::tiled && d.sprite == spr_backgrounds_7) d.x += 2;
+       }},
+      {"the room's colour changed",
+       [](DrawList& l, double&, double&) { l.commands().front().colour = rgb(40, 2, 33); }},
+      {"the view moved", [](DrawList&, double&, double& y) { y += 8; }},
+  };
+  for (const Change& c : changes) {
+    DrawList changed = still;
+    double cx = vx, cy = vy;
+    c.make(changed, cx, cy);
+    for (int i = 0; i < 3; ++i) {
+      const Apart d = both(changed, cx, cy);
+      EXPECT_EQ(d.pixels, 0) << c.what << ", draw " << i << ": " << d.pixels << " pixels differ, the first at "
+                             << d.x << "," << d.y;
+    }
+    const Apart seen = apart(before, pixels_of(plain_->surface()), kWidth, 3);
+    EXPECT_GT(seen.pixels, 100) << c.what << ": the change does not show, so this checks nothing";
+    // And back: the first picture again.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(both(still, vx, vy).pixels, 0) << c.what << ", back";
+  }
+  // A sprite read again from its file: the kept picture is made again from it.
+  fast_->renderer().release(spr_backgrounds_7);
+  EXPECT_EQ(both(still, vx, vy).pixels, 0);
+  EXPECT_TRUE(fast_->renderer().sprite_loaded(spr_backgrounds_7));
+}
+
+// What the draw counts: a list of one opaque box over the room copies the
+// room's pixels and blends none; a see-through box over half of it blends
+// half the room's pixels.
+TEST_F(FrameReference, TheStatsCountThePixelsBlendedAndCopied) {
+  DrawList list;
+  list.rect(0, 0, kRoomWidth, kRoomHeight, c_red, 1);
+  list.rect(0, 0, kRoomWidth, kRoomHeight / 2, c_blue, 0.5);
+  fast_->draw(list, 0, 0);
+  const RenderStats& s = fast_->renderer().last_frame_stats();
+  EXPECT_EQ(s.copied_px, kWidth * kHeight);
+  EXPECT_EQ(s.blended_px, kWidth * kHeight / 2);
+  EXPECT_EQ(s.draw_calls, 2);
+}
+
+// The same comparison on an accelerated renderer, where one is reachable
+// (an X server on DISPLAY with a GL driver, such as Xvfb with Mesa's
+// software GL): within the few levels its rounding of a blend can differ
+// by when the same pixels are blended in another order of steps.
+TEST(FrameReferenceAccelerated, TheUsualDrawingMatchesThePlainOneWithinRounding) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X server";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                             : nullptr;
+  if (!sdl) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
+  }
+  SDL_RenderSetLogicalSize(sdl, kRoomWidth, kRoomHeight);
+  {
+    Renderer plain(sdl, CL_ASSET_DIR, kRoom), fast(sdl, CL_ASSET_DIR, kRoom);
+    plain.set_plain(true);
+    auto read = [&] {
+      std::vector<std::uint32_t> px(std::size_t(kWidth) * kHeight);
+      SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kWidth * 4);
+      return px;
+    };
+    constexpr int kTolerance = 4;
+    for (const ScreenCase& c : kScreens) {
+      Played p(Platform::desktop);
+      c.setup(p);
+      if (HasFatalFailure()) break;
+      for (int frame = 0; frame < 6; ++frame) {
+        p.tick();
+        plain.draw(p.list(), p.vx(), p.vy());
+        const std::vector<std::uint32_t> want = read();
+        const auto lit = std::count_if(want.begin(), want.end(), [](std::uint32_t v) { return (v & 0xffffff) != 0; });
+        ASSERT_GT(lit, long(want.size() / 2)) << c.name << ": nothing read back from the window";
+        fast.draw(p.list(), p.vx(), p.vy());
+        const Apart d = apart(want, read(), kWidth, kTolerance);
+        EXPECT_EQ(d.pixels, 0) << c.name << " frame " << frame << ": " << d.pixels << " pixels differ by more than "
+                               << kTolerance << ", by up to " << d.most << ", the first at " << d.x << "," << d.y;
+        if (frame == 5) std::printf("%-8s most apart %d\n", c.name, d.most);
+      }
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace cl::test
