@@ -51,6 +51,7 @@ void png_write(void* ctx, void* data, int size) {
 struct Renderer::Impl {
   SDL_Renderer* r;
   RoomSize room;
+  Colour backdrop = c_black;
   Images images;
   SpriteStore sprites;
   TextCache texts;
@@ -358,6 +359,7 @@ std::size_t Renderer::held_discs() const {
   return std::size_t(std::count_if(impl_->discs.begin(), impl_->discs.end(), [](const Image& d) { return d.levels > 0; }));
 }
 
+void Renderer::set_backdrop(Colour c) { impl_->backdrop = c; }
 void Renderer::release(SpriteId id) { impl_->sprites.release(id); }
 bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
@@ -377,7 +379,8 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   m.images.begin_draw(m.draws, m.scale);
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
   if (m.within.empty() && !m.covers(list, view_x, view_y)) {
-    SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(m.r, Uint8(red_of(m.backdrop)), Uint8(green_of(m.backdrop)), Uint8(blue_of(m.backdrop)),
+                           255);
     SDL_RenderClear(m.r);
   }
   for (const DrawCommand& d : list.commands()) {
