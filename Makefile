@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows package golden-update
+.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows web web-shot package golden-update
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -72,6 +72,22 @@ package: build
 windows: build
 	@JOBS=$(JOBS) bash scripts/windows-build $(BUILD)
 
+# The browser game, built with Emscripten into dist/web/ (the page, the
+# game's .js and .wasm, its assets packed in a .data file), with the assets
+# of the Linux build: only the game's packages, the browser toolchain and
+# the assets are built for it, as for make run.
+web:
+	@bash scripts/setup web
+	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DCL_TESTS=OFF -DCL_BENCH=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	@JOBS=$(JOBS) bash scripts/web-build $(BUILD)
+
+# The browser game loaded in headless Chromium at a phone's size, its menu
+# saved as build-web/menu.png (scripts/web-shot).
+web-shot: web
+	@bash scripts/setup web-check
+	python3 scripts/web-shot build-web/menu.png
+
 # The benchmarks, then the real window's frame and memory on an X server of
 # its own (bench/window/run).
 bench: build
@@ -101,4 +117,4 @@ fuzz: setup
 	bash fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-release build-noopenal build-fuzz build-windows dist
+	rm -rf $(BUILD) build-asan build-release build-noopenal build-fuzz build-windows build-web dist

@@ -24,6 +24,12 @@ class Storage {
 std::string format_real(double v);
 // Parses a whole string as a finite real; false when it is not one.
 bool parse_real(const std::string& s, double& out);
+// The same two through the C library (snprintf and strtod in the C locale,
+// which the game never changes), for a C++ library without floating-point
+// to_chars and from_chars (the browser build's, LLVM 14's): there they are
+// what format_real and parse_real do. Tests hold them to the same results.
+std::string format_real_c(double v);
+bool parse_real_c(const std::string& s, double& out);
 
 // INI text: [section] lines and key=value lines; values kept as text. Lines
 // that begin with ';' or '#' are comments.

@@ -16,6 +16,7 @@ set(order
   platform/sdl_audio
   platform/openal
   platform/audio_backends
+  platform/web
   core
   effects
   audio
@@ -31,7 +32,7 @@ set(order
 # window.
 set(apart
   "platform/headless:core" "platform/files:core" "platform/asset_files:core" "platform/sdl:core" "platform/sounds:core"
-  "platform/sdl_audio:core" "platform/openal:core" "platform/audio_backends:core"
+  "platform/sdl_audio:core" "platform/openal:core" "platform/audio_backends:core" "platform/web:core"
   "platform/asset_files:platform/headless" "platform/sdl:platform/headless" "platform/sounds:platform/headless" "platform/sdl_audio:platform/headless"
   "platform/openal:platform/headless" "platform/sdl_audio:platform/openal"
   "platform/sounds:platform/sdl" "platform/sdl_audio:platform/sdl" "platform/openal:platform/sdl")

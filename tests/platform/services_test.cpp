@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,6 +57,39 @@ TEST(Numbers, ParseRejectsWhatIsNotAFiniteNumber) {
   EXPECT_EQ(v, 3.5);
   EXPECT_TRUE(parse_real("+2", v));
   EXPECT_EQ(v, 2);
+}
+
+// The C library's versions (the browser build's) give what the standard
+// library's give: the same text for every number, the same reading or
+// refusal of every text.
+TEST(Numbers, TheCLibraryVersionsAgreeWithTheStandardOnes) {
+  std::vector<double> values = {0.0, -0.0, 1, -1, 9.5, 0.1, 0.0001, 0.001, 100, 1e15, 1e16, 1e17, 1e21, 1e22, 1e23,
+                                123456789012345680000.0, 1.0 / 3, 2.0 / 3, 5e-324, 2.2250738585072014e-308,
+                                1.7976931348623157e308, 16711680, 0.3, 12.625, -0.045, 4.35, 1e-7, 123.456e-10};
+  for (int p = -1074; p <= 1023; ++p) values.push_back(std::ldexp(1.0, p));
+  std::uint64_t x = 0x9E3779B97F4A7C15u;  // a fixed sweep over every magnitude
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    double v;
+    std::memcpy(&v, &x, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(double(x % 100000) / 100);  // scores, prices and gains
+  }
+  for (double v : values) {
+    ASSERT_EQ(format_real_c(v), format_real(v)) << v;
+    double back = 0;
+    ASSERT_TRUE(parse_real_c(format_real(v), back)) << format_real(v);
+    ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << format_real(v);
+  }
+  for (const char* text :
+       {"", "+", "-", ".", "-.", "1.", ".5", "-.5", "1e", "1e+", "1e-3", "1E3", "0x10", "0x1p3", " 7 ", "\"3.5\"",
+        "+2", "++2", "+-2", "1e999", "-1e999", "1e-400", "0e-400", "0.0e999999", "4e-320", "nan", "inf", "-inf",
+        "infinity", "nan(1)", "1,5", "1 2", "1x", "abc", "\t-0\r", "007", "1e0001", "1.5e+308", "2e308"}) {
+    double a = 42, b = 42;
+    const bool ra = parse_real(text, a), rb = parse_real_c(text, b);
+    EXPECT_EQ(rb, ra) << text;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << text;
+  }
 }
 
 class FileStorageTest : public ::testing::Test {

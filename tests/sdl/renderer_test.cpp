@@ -462,6 +462,20 @@ TEST_F(RendererTest, AHalfSizeCanvasShowsTheRoomScaled) {
   EXPECT_TRUE(near(px(400, 200 - 10), kBlue, 8)) << px(400, 190);
 }
 
+// A square target shows the room letterboxed between two bars, which are
+// black unless a backdrop is set (the browser's page is night blue).
+TEST_F(RendererTest, TheBarsBesideTheRoomTakeTheBackdrop) {
+  list.rect(0, 0, kRoomWidth, kRoomHeight, c_red, 1);
+  for (const bool night : {false, true}) {
+    OffscreenCanvas square(400, 400, assets_->path(), kRoom);  // the room 225 across, bars of 87
+    if (night) square.renderer().set_backdrop(rgb(13, 2, 33));
+    square.draw(list, 0, 0);
+    const Rgba bar = night ? Rgba{13, 2, 33, 255} : kBlack;
+    for (const int x : {0, 80, 320, 399}) EXPECT_TRUE(near(pixel(square.surface(), x, 200), bar, 0)) << x << night;
+    for (const int x : {95, 200, 305}) EXPECT_TRUE(near(pixel(square.surface(), x, 200), kRed, 0)) << x << night;
+  }
+}
+
 TEST_F(RendererTest, DrawnWithinBoxesTheBoxesComeOutAsTheWholeDrawingAndTheRestIsLeftOut) {
   list.rect(0, 0, kRoomWidth, kRoomHeight, rgb(10, 20, 30), 1);
   list.tiled(spr_glow, 0, 42, 32, 1, 1, c_white, 0.5);

@@ -22,24 +22,26 @@ const double kLevel = kAmp / std::sqrt(2.0);  // RMS of a full-gain test tone
 
 class SdlAudioTest : public ::testing::Test {
  protected:
-  std::unique_ptr<SdlAudio> start(int effect_voices = 64, int rate = kRate, bool limiter = true) {
+  std::unique_ptr<SdlAudio> start(int effect_voices = 64, int rate = kRate, bool limiter = true, bool worker = true) {
     SdlAudioOptions o;
     o.output = SdlAudioOptions::Output::manual;
     o.rate = rate;
     o.effect_voices = effect_voices;
     o.output_limiter = limiter;
+    o.worker_thread = worker;
     o.log = log.sink();
     auto a = std::make_unique<SdlAudio>(assets.dir(), o);
     EXPECT_TRUE(a->settle());
     a->update(0);  // takes the files
     return a;
   }
-  // Game frames: update, let the worker catch up, one frame of sound.
-  void run(SdlAudio& a, double seconds) {
+  // Game frames: update, let the worker catch up (unless told not to wait
+  // for it), one frame of sound.
+  void run(SdlAudio& a, double seconds, bool wait = true) {
     std::vector<float> block(static_cast<std::size_t>(a.output_rate() / 60) * 2);
     for (int i = 0; i < std::lround(seconds * 60); ++i) {
       a.update(1.0 / 60);
-      a.settle();
+      if (wait) a.settle();
       a.render(block);
       mix.s.insert(mix.s.end(), block.begin(), block.end());
     }
@@ -194,6 +196,28 @@ TEST_F(SdlAudioTest, TempoStepHandsOverWithoutAGap) {
   EXPECT_GT(mix.tone(0.6, 1.0, 450), kAmp * 0.9);
   EXPECT_LT(mix.tone(0.6, 1.0, 300), kAmp * 0.02);
   for (double t = 0.4; t < 0.7; t += 0.005) EXPECT_GT(mix.rms(t, t + 0.005), kLevel * 0.5) << t;
+}
+
+// Without the worker thread (the browser build) update() decodes the music
+// on the game thread, and nothing waits for it: a looping track runs over
+// its end and hands over at a tempo step without a gap.
+TEST_F(SdlAudioTest, WithoutTheWorkerUpdateKeepsTheMusicFed) {
+  assets.ogg(bgm_game90, tone(0.5, 300, kAmp));
+  assets.ogg(bgm_game95, tone(2.0, 450, kAmp));
+  auto a = start(64, kRate, true, false);
+  const Playback old_track = a->play(bgm_game90, 0, true);
+  run(*a, 1.2, false);
+  EXPECT_NEAR(a->position(old_track), std::fmod(1.2, 0.5), 0.02);
+  a->stop_sound(bgm_game90);
+  const Playback new_track = a->play(bgm_game95, 100, true);
+  a->set_position(new_track, 0.5);
+  run(*a, 0.6, false);
+  EXPECT_TRUE(a->is_playing(new_track));
+  EXPECT_NEAR(a->position(new_track), 1.1, 0.03);
+  for (double t = 0.02; t < 1.78; t += 0.01) ASSERT_GT(mix.rms(t, t + 0.01), kLevel * 0.5) << t;
+  EXPECT_NEAR(mix.tone(0.1, 1.1, 300), kAmp, 0.02);
+  EXPECT_GT(mix.tone(1.4, 1.8, 450), kAmp * 0.9);
+  EXPECT_LT(mix.tone(1.4, 1.8, 300), kAmp * 0.02);
 }
 
 TEST_F(SdlAudioTest, VoicesGoToTheHigherPriority) {

@@ -66,6 +66,7 @@ void png_write(void* ctx, void* data, int size) {
 struct Renderer::Impl {
   SDL_Renderer* r;
   RoomSize room;
+  Colour backdrop = c_black;
   Images images;
   SpriteStore sprites;
   TextCache texts;
@@ -702,6 +703,7 @@ std::size_t Renderer::held_discs() const {
   return std::size_t(std::count_if(impl_->discs.begin(), impl_->discs.end(), [](const Image& d) { return d.levels > 0; }));
 }
 
+void Renderer::set_backdrop(Colour c) { impl_->backdrop = c; }
 void Renderer::set_plain(bool plain) {
   impl_->plain = plain;
   impl_->kept.cmds.clear();
@@ -737,7 +739,8 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
   m.stats = {};
   if (m.within.empty() && !m.covers(list, view_x, view_y)) {
-    SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(m.r, Uint8(red_of(m.backdrop)), Uint8(green_of(m.backdrop)), Uint8(blue_of(m.backdrop)),
+                           255);
     SDL_RenderClear(m.r);
   }
   const std::size_t from = m.plain || !m.within.empty() ? 0 : m.kept_background(list, view_x, view_y);

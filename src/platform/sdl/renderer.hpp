@@ -49,6 +49,9 @@ class Renderer {
   // drawing the end of a list again, over a kept picture of its start, where
   // only some places are looked at.
   void draw_within(const DrawList& list, double view_x, double view_y, const std::vector<PixelBox>& boxes);
+  // The colour a frame starts from: the letterbox bars beside the room, and
+  // whatever of the room the frame leaves undrawn. Black unless set.
+  void set_backdrop(Colour c);
 
   // Plain drawing: every command drawn blended as it comes, nothing kept
   // from one draw to the next. The usual drawing blends only what must be

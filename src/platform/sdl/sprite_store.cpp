@@ -1,5 +1,7 @@
 // Reading the sprite strips: decoding and edge bleeding on worker threads,
-// textures made on the thread that owns the renderer.
+// textures made on the thread that owns the renderer. A build without
+// threads decodes each sprite just before its texture is made, so only one
+// sprite's pixels are held at a time.
 #include "platform/sdl/sprite_store.hpp"
 
 #include <SDL.h>
@@ -16,6 +18,7 @@
 
 #include "platform/asset_files/asset_error.hpp"
 #include "platform/asset_files/asset_file.hpp"
+#include "platform/threads.hpp"
 
 namespace cl {
 
@@ -69,11 +72,12 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
   dir_ = dir;
   images_ = &images;
   res_ = res;
-  const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  const unsigned workers = kThreads ? std::max(1u, std::min(8u, std::thread::hardware_concurrency())) : 0;
   std::vector<std::future<std::vector<Pixels>>> jobs(kSpriteCount);
   std::atomic<int> next{1};
   std::vector<std::promise<std::vector<Pixels>>> results(kSpriteCount);
-  for (int id = 1; id < kSpriteCount; ++id) jobs[id] = results[id].get_future();
+  if (workers > 0)
+    for (int id = 1; id < kSpriteCount; ++id) jobs[id] = results[id].get_future();
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < workers; ++t)
     pool.emplace_back([&] {
@@ -103,7 +107,7 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
   // The textures, here and in catalogue order.
   for (int id = 1; id < kSpriteCount; ++id) {
     const SpriteInfo& info = sprite_info(SpriteId(id));
-    for (Pixels& frame : jobs[id].get()) {
+    for (Pixels& frame : workers > 0 ? jobs[id].get() : decode(SpriteId(id), dir)) {
       Image img = images.make(std::move(frame), false, res, res);
       if (img.levels == 0) throw asset_error("make a texture of sprite", sprite_path(dir, info), SDL_GetError());
       sprites_[id].push_back(img);

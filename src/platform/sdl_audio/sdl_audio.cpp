@@ -94,7 +94,8 @@ struct SdlAudio::Impl {
     mixer = std::make_unique<Mixer>(rate, effects, music, options.output_limiter);
     seats.resize(static_cast<std::size_t>(mixer->voices()));
     waiting.reserve(256);
-    streamer = std::make_unique<Streamer>(std::move(dir), [this](const std::string& m) { log(m); }, *mixer);
+    streamer = std::make_unique<Streamer>(std::move(dir), [this](const std::string& m) { log(m); }, *mixer,
+                                          options.worker_thread);
     if (dev) SDL_PauseAudioDevice(dev, 0);
   }
 
@@ -386,6 +387,7 @@ struct SdlAudio::Impl {
     if (dt > 0) glide_seconds = dt;
     if (running()) read_back();
     commit();
+    streamer->pump();  // without the worker: what was just asked for is decoded now
   }
 
   bool settle(double timeout) {

@@ -16,7 +16,8 @@
 //
 // A worker thread reads the sound files (until it is done, playbacks run on
 // silently and are taken up where they are) and decodes the music ahead onto
-// lock-free rings. A lost device is closed and the default one opened again
+// lock-free rings; in a build without threads the files are read as the
+// backend opens and update() tops the rings up. A lost device is closed and the default one opened again
 // after 1, 2, 4 and then every 8 seconds; meanwhile everything plays on
 // silently.
 #include <functional>
@@ -26,6 +27,7 @@
 
 #include "platform/audio_backend.hpp"
 #include "platform/mixing_audio.hpp"
+#include "platform/threads.hpp"
 
 namespace cl {
 
@@ -43,6 +45,10 @@ struct SdlAudioOptions {
   // The mixer's output limiter, as the other mixer's: off only to measure
   // the mix as it is summed.
   bool output_limiter = true;
+  // Off: no worker thread; the files are read at once and the music is
+  // decoded on the game thread in update() (the browser, which has no
+  // threads; tests).
+  bool worker_thread = kThreads;
   // Receives the backend's messages, one line each, without a newline; also
   // from the worker thread. Empty: "chromalane: audio: ..." on stderr.
   std::function<void(const std::string&)> log;

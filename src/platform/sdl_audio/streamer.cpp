@@ -35,12 +35,19 @@ struct Streamer::Slot {
   bool done = false;
 };
 
-Streamer::Streamer(std::string dir, Log log, Mixer& mixer) : dir_(std::move(dir)), log_(std::move(log)), mixer_(mixer) {
+Streamer::Streamer(std::string dir, Log log, Mixer& mixer, bool thread)
+    : dir_(std::move(dir)), log_(std::move(log)), mixer_(mixer) {
   for (int i = 0; i < mixer.music_voices(); ++i) slots_.push_back(std::make_unique<Slot>());
-  thread_ = std::thread([this] { run(); });
+  if (thread) {
+    thread_ = std::thread([this] { run(); });
+  } else {
+    sounds_ = sounds::load_sounds(dir_, log_);
+    loaded_ = true;
+  }
 }
 
 Streamer::~Streamer() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lk(mutex_);
     quit_ = true;
@@ -90,6 +97,10 @@ bool Streamer::full() const {
 
 bool Streamer::wait_full(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lk(mutex_);
+  if (!thread_.joinable()) {
+    fill(lk);
+    return full();
+  }
   while (!full()) {
     wake_worker_.notify_one();
     if (wake_game_.wait_until(lk, deadline) == std::cv_status::timeout && !full()) return false;
@@ -151,6 +162,27 @@ bool Streamer::service(Slot& s, MusicRing& ring, std::unique_lock<std::mutex>& l
   return true;
 }
 
+void Streamer::pump() {
+  if (thread_.joinable()) return;
+  std::unique_lock lk(mutex_);
+  fill(lk);
+}
+
+// Every pass puts at most a chunk on each ring, so this many fill them all;
+// the bound keeps a track that cannot be read (whose end waits for room on
+// a full ring, which only the mixer frees) from holding the game thread.
+void Streamer::fill(std::unique_lock<std::mutex>& lk) {
+  for (int pass = 0; pass < kRingChunks + 2 && work(lk); ++pass) {
+  }
+}
+
+bool Streamer::work(std::unique_lock<std::mutex>& lk) {
+  bool worked = false;
+  for (std::size_t i = 0; i < slots_.size() && !quit_; ++i)
+    worked = service(*slots_[i], mixer_.ring(static_cast<int>(i)), lk) || worked;
+  return worked;
+}
+
 void Streamer::run() {
 #ifdef __linux__
   // A batch thread waits its turn rather than preempt the game thread.
@@ -162,9 +194,7 @@ void Streamer::run() {
   sounds_ = std::move(loaded);
   loaded_ = true;
   while (!quit_) {
-    bool worked = false;
-    for (std::size_t i = 0; i < slots_.size() && !quit_; ++i)
-      worked = service(*slots_[i], mixer_.ring(static_cast<int>(i)), lk) || worked;
+    const bool worked = work(lk);
     wake_game_.notify_all();
     if (!worked) wake_worker_.wait_for(lk, kPoll);
   }
