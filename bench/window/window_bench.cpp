@@ -52,6 +52,7 @@
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/audio_backends/audio_backends.hpp"
+#include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
 
@@ -300,7 +301,6 @@ int empty() {
 }
 
 int breakdown() {
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // as the game does
   const double start = rss_mb();
   std::printf("resident memory as the game's parts come in (MB):\n");
   std::printf("  the program, before SDL        %6.1f\n", start);
@@ -313,7 +313,8 @@ int breakdown() {
     std::printf("  + %-28s %6.1f  (%+.1f)\n", what, now, now - last);
     last = now;
   };
-  auto draw = std::make_unique<cl::Renderer>(w.renderer, CL_ASSET_DIR, cl::kRoom);
+  auto draw = std::make_unique<cl::Renderer>(w.renderer, CL_ASSET_DIR, cl::kRoom, cl::cache_dir());
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // as the game does once the sprites are in
   step("sprites and fonts");
   // The build's first audio backend, as the game starts it.
   const cl::AudioBackend& backend = *cl::audio_backends().front();

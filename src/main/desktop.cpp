@@ -259,7 +259,7 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
 
   std::unique_ptr<cl::Renderer> draw;
   try {
-    draw = std::make_unique<cl::Renderer>(sdl.renderer, cl::asset_dir(), cl::kRoom);
+    draw = std::make_unique<cl::Renderer>(sdl.renderer, cl::asset_dir(), cl::kRoom, cl::cache_dir());
   } catch (const cl::AssetError& e) {
     report(e.what());
     return 1;
