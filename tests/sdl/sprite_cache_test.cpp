@@ -44,24 +44,25 @@ std::vector<Pixels> prepared(const std::string& dir, double res) {
 }
 
 // Reads every frame of the catalogue at `res` from the cache at `path`;
-// false unless the file is whole. Each frame read is also checked against
-// `want` where given: a frame the reader hands out is never garbage.
+// false unless the file holds them all. Each frame read is also checked
+// against `want` where given: a frame the reader hands out is never garbage.
 bool reads_whole(const std::string& path, std::uint64_t key, double res, const std::vector<Pixels>* want = nullptr) {
-  SpriteCacheReader cache(path, key);
+  SpriteCacheReader cache(path, key, res);
   std::size_t k = 0;
   Pixels px;
-  for (int id = 1; id < kSpriteCount && cache.good(); ++id) {
-    const SpriteInfo& info = sprite_info(SpriteId(id));
-    for (int f = 0; f < info.frames; ++f, ++k) {
-      if (!cache.next(held_side(info.width, res), held_side(info.height, res), px)) return false;
+  bool whole = cache.good();
+  for (int id = 1; id < kSpriteCount; ++id)
+    for (int f = 0; f < sprite_info(SpriteId(id)).frames; ++f, ++k) {
+      if (!cache.read(SpriteId(id), f, px)) {
+        whole = false;
+        continue;
+      }
       if (want) {
-        EXPECT_EQ(px.w, (*want)[k].w);
-        EXPECT_EQ(px.h, (*want)[k].h);
-        EXPECT_TRUE(px.rgba == (*want)[k].rgba) << info.name << " frame " << f;
+        EXPECT_TRUE(px.w == (*want)[k].w && px.h == (*want)[k].h && px.rgba == (*want)[k].rgba)
+            << sprite_info(SpriteId(id)).name << " frame " << f << " handed out changed";
       }
     }
-  }
-  return cache.good() && cache.at_end();
+  return whole && cache.good();
 }
 
 // Test sprites, some repainted with noise and clear patches so that bleeding
@@ -163,7 +164,7 @@ std::vector<Damage> damages() {
       {"the header's check", flip([](std::size_t) { return 28; })},
       {"the first frame's width", flip([](std::size_t) { return 32; })},
       {"the first frame's check", flip([](std::size_t) { return 44; })},
-      {"a pixel of the first frame", flip([](std::size_t) { return 60; })},
+      {"a pixel of the first frame", flip([](std::size_t) { return 48; })},
       {"a pixel half-way", flip([](std::size_t n) { return n / 2; })},
       {"the last pixel", flip([](std::size_t n) { return n - 1; })},
       {"garbage of the same size", edit([](std::string& b) {
@@ -183,37 +184,47 @@ std::vector<Damage> damages() {
   };
 }
 
-// The reader on a file of three frames of its own.
+// The reader on a cache of noise at a small scale, read in any order.
 TEST(SpriteCache, ADamagedFileIsRefusedAndNothingInItIsHandedOut) {
-  const std::pair<int, int> sizes[] = {{7, 5}, {33, 17}, {2, 1}};
+  constexpr double kSmall = 1.0 / 48;
   std::vector<Pixels> frames;
   unsigned h = 99;
-  for (const auto& [w, hh] : sizes) {
-    Pixels& px = frames.emplace_back(Pixels{w, hh, std::vector<std::uint8_t>(std::size_t(w) * hh * 4)});
-    for (std::uint8_t& b : px.rgba) b = std::uint8_t((h = h * 1103515245u + 12345u) >> 24);
+  for (int id = 1; id < kSpriteCount; ++id) {
+    const SpriteInfo& info = sprite_info(SpriteId(id));
+    for (int f = 0; f < info.frames; ++f) {
+      const int w = held_side(info.width, kSmall), hh = held_side(info.height, kSmall);
+      Pixels& px = frames.emplace_back(Pixels{w, hh, std::vector<std::uint8_t>(std::size_t(w) * hh * 4)});
+      for (std::uint8_t& b : px.rgba) b = std::uint8_t((h = h * 1103515245u + 12345u) >> 24);
+    }
   }
   const std::uint64_t key = 0x1234abcd5678ef90ull;
   const fs::path folder = temp_dir("cache_damage");
   const std::string path = cache_file(folder).string();
-  auto whole = [&](std::uint64_t k, int grow) {
-    SpriteCacheReader cache(path, k);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      Pixels px;
-      if (!cache.next(frames[i].w + grow, frames[i].h, px)) return false;
-      EXPECT_TRUE(px.rgba == frames[i].rgba) << "frame " << i << " handed out changed";
-    }
-    return cache.at_end();
-  };
   std::string why;
   ASSERT_TRUE(write_sprite_cache(path, key, frames, why)) << why;
-  EXPECT_TRUE(whole(key, 0)) << "whole";
-  EXPECT_FALSE(whole(key + 1, 0)) << "written for other strips";
-  EXPECT_FALSE(whole(key, 1)) << "read for another size";
+  EXPECT_TRUE(reads_whole(path, key, kSmall, &frames)) << "whole";
+  {
+    // Any sprite at any time: the last, the first, one between.
+    SpriteCacheReader cache(path, key, kSmall);
+    Pixels px;
+    std::size_t last = frames.size() - 1, intro = 0;
+    for (int id = 1; id < spr_intro; ++id) intro += std::size_t(sprite_info(SpriteId(id)).frames);
+    const SpriteId final = SpriteId(kSpriteCount - 1);
+    ASSERT_TRUE(cache.read(final, sprite_info(final).frames - 1, px));
+    EXPECT_TRUE(px.rgba == frames[last].rgba);
+    ASSERT_TRUE(cache.read(spr_intro, 3, px));
+    EXPECT_TRUE(px.rgba == frames[intro + 3].rgba);
+    ASSERT_TRUE(cache.read(SpriteId(1), 0, px));
+    EXPECT_TRUE(px.rgba == frames[0].rgba);
+    EXPECT_FALSE(cache.read(spr_intro, sprite_info(spr_intro).frames, px)) << "no such frame";
+  }
+  EXPECT_FALSE(reads_whole(path, key + 1, kSmall)) << "written for other strips";
+  EXPECT_FALSE(reads_whole(path, key, 1.0 / 47)) << "read for another scale";
   for (const Damage& d : damages()) {
     fs::remove_all(folder);
     ASSERT_TRUE(write_sprite_cache(path, key, frames, why)) << why;
     d.apply(path);
-    EXPECT_FALSE(whole(key, 0)) << d.what;
+    EXPECT_FALSE(reads_whole(path, key, kSmall, &frames)) << d.what;
   }
   fs::remove_all(folder);
 }
@@ -236,12 +247,14 @@ struct SoftwareStore {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
   }
-  // Whether every frame holds these pixels, in catalogue order.
-  bool holds(const std::vector<Pixels>& frames) {
+  // Whether every frame of the sprites from `from` on, drawn in catalogue
+  // order, holds these pixels.
+  bool holds(const std::vector<Pixels>& frames, SpriteId from = SpriteId(1)) {
     std::size_t k = 0;
     bool same = true;
     for (int id = 1; id < kSpriteCount; ++id)
       for (int f = 0; f < sprite_info(SpriteId(id)).frames; ++f, ++k) {
+        if (id < from) continue;
         const Image* img = store->frame(SpriteId(id), f);
         same = same && img && img->pixels.rgba == frames[k].rgba;
       }
@@ -290,15 +303,24 @@ TEST_F(SpriteStoreCache, TheFirstStartWritesItAndTheNextDrawsFromIt) {
   std::string why;
   ASSERT_TRUE(write_sprite_cache(cache_file(folder_).string(), key, turned(*strips_), why)) << why;
   SoftwareStore next(assets_->path(), folder_);
+  // Nothing is read until it is drawn: a sprite never drawn takes no memory.
+  int held = 0;
+  for (int id = 1; id < kSpriteCount; ++id) held += next.store->loaded(SpriteId(id));
+  EXPECT_EQ(held, 0);
+  ASSERT_NE(next.store->frame(spr_enemy1, 2), nullptr);
+  for (int id = 1; id < kSpriteCount; ++id) held += next.store->loaded(SpriteId(id));
+  EXPECT_EQ(held, 1);
+  EXPECT_TRUE(next.store->loaded(spr_enemy1));
   EXPECT_TRUE(next.holds(turned(*strips_))) << "the cache's frames, not the strips'";
 }
 
 TEST_F(SpriteStoreCache, ADamagedCacheIsNeverDrawnFromAndIsWrittenAnew) {
   const std::uint64_t key = key_of(assets_->path(), 1);
   const std::vector<Pixels> forged = turned(*strips_);
-  // Some of the ways (each start here reads and writes the whole catalogue).
-  const std::vector<std::string> ways = {"cut half-way", "the key", "a pixel half-way", "the last pixel",
-                                         "a byte more", "a folder in its place"};
+  // Some of the ways found as the start opens the file (each start here
+  // reads and writes the whole catalogue): the sprites come from the strips
+  // and the file is written anew behind the start.
+  const std::vector<std::string> ways = {"cut half-way", "the key", "a byte more", "a folder in its place"};
   for (const Damage& d : damages()) {
     if (std::find(ways.begin(), ways.end(), d.what) == ways.end()) continue;
     fs::remove_all(folder_);
@@ -310,10 +332,42 @@ TEST_F(SpriteStoreCache, ADamagedCacheIsNeverDrawnFromAndIsWrittenAnew) {
       EXPECT_TRUE(store.holds(*strips_)) << d.what << ": drawn from the strips";
     }
     // Written whole again, unless what stands in its place is no file.
-    if (fs::is_regular_file(cache_file(folder_)) && !fs::is_symlink(cache_file(folder_)))
+    if (fs::is_regular_file(cache_file(folder_)))
       EXPECT_TRUE(reads_whole(cache_file(folder_).string(), key, 1, strips_)) << d.what << ": written anew";
     else
-      EXPECT_TRUE(fs::exists(cache_file(folder_))) << d.what << ": left alone";
+      EXPECT_TRUE(fs::is_directory(cache_file(folder_))) << d.what << ": left alone";
+  }
+
+  // A frame damaged further on is found when its sprite is first drawn: the
+  // sprites drawn before it came from the cache, that one and every later
+  // one come from the strips, and the file goes, for the next start to
+  // write anew.
+  for (const SpriteId damaged : {spr_player, SpriteId(kSpriteCount - 1)}) {
+    fs::remove_all(folder_);
+    std::string why;
+    ASSERT_TRUE(write_sprite_cache(cache_file(folder_).string(), key, forged, why)) << why;
+    const std::int64_t at = sprite_cache_offset(damaged, sprite_info(damaged).frames - 1, 1) + 16 + 5;
+    {
+      std::fstream f(cache_file(folder_), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekg(at);
+      const char c = char(f.get());
+      f.seekp(at);
+      f.put(char(c ^ 0x40));
+    }
+    {
+      SoftwareStore store(assets_->path(), folder_);
+      // Drawn in catalogue order: those before the damaged one are the cache's.
+      bool cached_before = true;
+      std::size_t k = 0;
+      for (int id = 1; id < damaged; ++id)
+        for (int f = 0; f < sprite_info(SpriteId(id)).frames; ++f, ++k)
+          cached_before = cached_before && store.store->frame(SpriteId(id), f)->pixels.rgba == forged[k].rgba;
+      EXPECT_TRUE(cached_before) << sprite_info(damaged).name;
+      EXPECT_TRUE(store.holds(*strips_, damaged)) << sprite_info(damaged).name << " and on: from the strips";
+    }
+    EXPECT_FALSE(fs::exists(cache_file(folder_))) << sprite_info(damaged).name;
+    { SoftwareStore next(assets_->path(), folder_); }
+    EXPECT_TRUE(reads_whole(cache_file(folder_).string(), key, 1, strips_)) << "written anew";
   }
 }
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "assets/catalogue.hpp"
 #include "platform/asset_files/asset_error.hpp"
 #include "platform/asset_files/asset_file.hpp"
 #include "platform/whole_file.hpp"
@@ -127,7 +126,18 @@ bool sprite_cache_key(const std::string& asset_dir, double res, std::uint64_t& k
   return true;
 }
 
-SpriteCacheReader::SpriteCacheReader(const std::string& path, std::uint64_t key) {
+std::int64_t sprite_cache_offset(SpriteId id, int frame, double res) {
+  std::int64_t at = kHeaderBytes;
+  for (int i = 1; i <= id && i < kSpriteCount; ++i) {
+    const SpriteInfo& info = sprite_info(SpriteId(i));
+    const int frames = i < id ? info.frames : frame;
+    at += std::int64_t(frames) *
+          (std::int64_t(kFrameHeadBytes) + std::int64_t(held_side(info.width, res)) * held_side(info.height, res) * 4);
+  }
+  return at;
+}
+
+SpriteCacheReader::SpriteCacheReader(const std::string& path, std::uint64_t key, double res) : res_(res) {
   try {
     rw_ = open_asset("read the sprite cache", path, kMaxFileBytes);
   } catch (const AssetError&) {
@@ -136,7 +146,8 @@ SpriteCacheReader::SpriteCacheReader(const std::string& path, std::uint64_t key)
     return;
   }
   unsigned char head[kHeaderBytes];
-  if (SDL_RWread(rw_, head, 1, kHeaderBytes) != kHeaderBytes || std::memcmp(head, kMagic, 8) != 0 ||
+  if (SDL_RWsize(rw_) != sprite_cache_offset(SpriteId(kSpriteCount), 0, res) ||
+      SDL_RWread(rw_, head, 1, kHeaderBytes) != kHeaderBytes || std::memcmp(head, kMagic, 8) != 0 ||
       load32(head + 8) != kVersion || load64(head + 16) != key || load64(head + 24) != hash_bytes(head, 24))
     fail();
 }
@@ -150,11 +161,14 @@ void SpriteCacheReader::fail() {
   rw_ = nullptr;
 }
 
-bool SpriteCacheReader::next(int w, int h, Pixels& px) {
-  if (!rw_) return false;
+bool SpriteCacheReader::read(SpriteId id, int frame, Pixels& px) {
+  if (!rw_ || id == spr_none || id >= kSpriteCount || frame < 0 || frame >= sprite_info(id).frames) return false;
+  const SpriteInfo& info = sprite_info(id);
+  const int w = held_side(info.width, res_), h = held_side(info.height, res_);
   unsigned char head[kFrameHeadBytes];
-  if (w <= 0 || h <= 0 || SDL_RWread(rw_, head, 1, kFrameHeadBytes) != kFrameHeadBytes ||
-      load32(head) != std::uint32_t(w) || load32(head + 4) != std::uint32_t(h)) {
+  if (SDL_RWseek(rw_, sprite_cache_offset(id, frame, res_), RW_SEEK_SET) < 0 ||
+      SDL_RWread(rw_, head, 1, kFrameHeadBytes) != kFrameHeadBytes || load32(head) != std::uint32_t(w) ||
+      load32(head + 4) != std::uint32_t(h)) {
     fail();
     return false;
   }
@@ -172,11 +186,6 @@ bool SpriteCacheReader::next(int w, int h, Pixels& px) {
     return false;
   }
   return true;
-}
-
-bool SpriteCacheReader::at_end() {
-  unsigned char more;
-  return rw_ && SDL_RWread(rw_, &more, 1, 1) == 0;
 }
 
 bool write_sprite_cache(const std::string& path, std::uint64_t key, const std::vector<Pixels>& frames,

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/catalogue.hpp"
 #include "platform/sdl/pixels.hpp"
 
 struct SDL_RWops;
@@ -35,30 +36,35 @@ bool sprite_cache_key(const std::string& asset_dir, double res, std::uint64_t& k
 // The cache file's name in its folder.
 inline constexpr const char* kSpriteCacheFile = "sprites.cache";
 
-// Reads a cache file frame by frame.
+// Where a frame of a sprite starts in a cache of the catalogue kept at
+// `res`; the frame after the catalogue's last is the file's size.
+std::int64_t sprite_cache_offset(SpriteId id, int frame, double res);
+
+// Reads frames of a cache file of the catalogue, any sprite's at any time.
 class SpriteCacheReader {
  public:
   // Opens the file and reads its header; good() only when it holds a
-  // cache of this key.
-  SpriteCacheReader(const std::string& path, std::uint64_t key);
+  // cache of this key with every frame of the catalogue at `res`, and not
+  // a byte more or less.
+  SpriteCacheReader(const std::string& path, std::uint64_t key, double res);
   ~SpriteCacheReader();
   SpriteCacheReader(const SpriteCacheReader&) = delete;
   SpriteCacheReader& operator=(const SpriteCacheReader&) = delete;
 
   bool good() const { return rw_ != nullptr; }
-  // The next frame, which must be w x h, into px (its memory reused).
-  // False, and not good() from then on, when the file holds anything else.
-  bool next(int w, int h, Pixels& px);
-  // Whether the file ends where the frames read end (nothing after them).
-  bool at_end();
+  // A sprite's frame into px (its memory reused). False, and not good()
+  // from then on, when the file holds anything else there than was written.
+  bool read(SpriteId id, int frame, Pixels& px);
 
  private:
   void fail();
   SDL_RWops* rw_ = nullptr;
+  double res_;
 };
 
-// Writes the frames, in order, as the cache of `key` at `path` (its folder
-// made where missing), whole or not at all (platform/whole_file.hpp).
+// Writes the frames, every frame of the catalogue in order, as the cache of
+// `key` at `path` (its folder made where missing), whole or not at all
+// (platform/whole_file.hpp).
 // False, with `why`, when it was not written.
 bool write_sprite_cache(const std::string& path, std::uint64_t key, const std::vector<Pixels>& frames,
                         std::string& why);

@@ -11,9 +11,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -240,9 +242,15 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
   std::uint64_t key = 0;
   const bool cached = !cache_dir.empty() && sprite_cache_key(dir, res_, key);
   const std::string cache_path = cache_dir + "/" + kSpriteCacheFile;
-  if (cached && load_cached(cache_path, key)) {
-    meanwhile();
-    return;
+  if (cached) {
+    // Each sprite is read from the cache when it is first drawn.
+    auto cache = std::make_unique<SpriteCacheReader>(cache_path, key, res_);
+    if (cache->good()) {
+      cache_ = std::move(cache);
+      cache_path_ = cache_path;
+      meanwhile();
+      return;
+    }
   }
 
   const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
@@ -278,30 +286,25 @@ void SpriteStore::load(const std::string& dir, Images& images, const std::functi
     });
 }
 
-bool SpriteStore::load_cached(const std::string& path, std::uint64_t key) {
-  SpriteCacheReader cache(path, key);
-  if (!cache.good()) return false;
-  auto give_up = [&] {
-    for (std::vector<Image>& s : sprites_) {
-      for (Image& f : s) f.destroy();
-      s.clear();
+bool SpriteStore::read_cached(SpriteId id) {
+  const SpriteInfo& info = sprite_info(id);
+  Pixels held;  // one frame's memory, read into again for the next
+  for (int f = 0; f < info.frames; ++f) {
+    if (!cache_->read(id, f, held)) {
+      // Damaged since the start: not used again, and made anew by the next.
+      release(id);
+      cache_.reset();
+      std::error_code ec;
+      std::filesystem::remove(cache_path_, ec);
+      return false;
     }
-    return false;
-  };
-  Pixels held;  // one frame's memory, read into again and again
-  for (int id = 1; id < kSpriteCount; ++id) {
-    const SpriteInfo& info = sprite_info(SpriteId(id));
-    for (int f = 0; f < info.frames; ++f) {
-      if (!cache.next(held_side(info.width, res_), held_side(info.height, res_), held)) return give_up();
-      Image img = images_->make_held(held, info.width, info.height);
-      if (img.levels == 0) {
-        give_up();
-        throw asset_error("make a texture of sprite", sprite_path(dir_, info), SDL_GetError());
-      }
-      sprites_[id].push_back(img);
+    sprites_[id].push_back(images_->make_held(held, info.width, info.height));
+    if (sprites_[id].back().levels == 0) {
+      release(id);
+      return false;
     }
   }
-  return cache.at_end() || give_up();
+  return true;
 }
 
 void SpriteStore::release(SpriteId id) {
@@ -322,7 +325,7 @@ void SpriteStore::make_sharper(SpriteId id, double xs, double ys, SharperAxes mo
 Image* SpriteStore::frame(SpriteId id, double frame) {
   if (id == spr_none || id >= kSpriteCount) return nullptr;
   std::vector<Image>& s = sprites_[id];
-  if (s.empty() && images_) {
+  if (s.empty() && images_ && !(cache_ && sharper_[id].x == 0 && read_cached(id))) {
     try {
       const TextureRes r = sharper_[id].x > 0 ? sharper_[id] : TextureRes{res_, res_};
       const SpriteInfo& info = sprite_info(id);

@@ -12,6 +12,7 @@
 
 #include "assets/catalogue.hpp"
 #include "platform/sdl/images.hpp"
+#include "platform/sdl/sprite_cache.hpp"
 
 namespace cl {
 
@@ -55,15 +56,18 @@ class SpriteStore {
   // a sprite's fault is reported before one of `meanwhile`'s.
   // `res` (below 1 on an accelerated target) keeps the textures at that
   // fraction of the sprites' size (see Images::make). With a `cache_dir`,
-  // the frames come from the sprite cache there when it holds these strips
-  // prepared at this `res`; otherwise they are prepared from the strips and
-  // the cache is written anew, behind the start.
+  // where the sprite cache there holds these strips prepared at this `res`,
+  // nothing is read now: each sprite is read from the cache when it is
+  // first drawn (a sprite the player never meets takes no memory). Without
+  // one, the sprites are prepared from the strips and the cache is written
+  // anew, behind the start.
   void load(const std::string& dir, Images& images, const std::function<void()>& meanwhile, double res = 1,
             const std::string& cache_dir = {});
 
   // The image of a sprite's frame (counted round the strip either way;
-  // NaN and infinities are frame 0), or null for no sprite. A released
-  // sprite is read again first (null if that fails).
+  // NaN and infinities are frame 0), or null for no sprite. A sprite not
+  // read yet, or released, is read first (null if that fails): from the
+  // cache, else from its strip.
   Image* frame(SpriteId id, double frame);
 
   // Frees a sprite's images (one the game is done with, such as the
@@ -77,12 +81,13 @@ class SpriteStore {
   // height and squeezed across to half their width, keep a quarter of their
   // width (or so: half the largest display's scale).
   void make_sharper(SpriteId id, double xs, double ys, SharperAxes more);
+  // Whether a sprite's images are held: read, and not released since.
   bool loaded(SpriteId id) const { return id < kSpriteCount && !sprites_[id].empty(); }
 
  private:
-  // Every sprite from the cache file; false, with nothing loaded, when the
-  // file is not whole and of this key.
-  bool load_cached(const std::string& path, std::uint64_t key);
+  // A sprite's frames from the cache; false, with none of them kept, when
+  // the cache does not hold them whole.
+  bool read_cached(SpriteId id);
 
   std::array<std::vector<Image>, kSpriteCount> sprites_{};  // one image per frame: no bleeding between frames
   std::string dir_;
@@ -92,6 +97,8 @@ class SpriteStore {
   // res_ both ways).
   std::array<TextureRes, kSpriteCount> sharper_{};
   std::thread cache_writer_;
+  std::unique_ptr<SpriteCacheReader> cache_;  // where the sprites come from, when it holds them
+  std::string cache_path_;
 };
 
 }  // namespace cl
