@@ -11,7 +11,8 @@
 //                            one screen of it (on a software driver the
 //                            frame's time follows that area)
 //   bench_window empty       an empty window of the game's size on the same
-//                            renderer, idling; prints its resident memory
+//                            renderer, idling; prints its resident memory and
+//                            the anonymous part of it
 //   bench_window breakdown   resident memory as the game's parts come in
 //   bench_window startup GAME [GAME...]
 //                            from the launch to the first presented frame,
@@ -60,11 +61,12 @@ namespace {
 
 constexpr int kWindowW = 540, kWindowH = 960;
 
-// Resident memory of this process, in MB.
-double rss_mb() {
+// Resident memory of this process (or its anonymous part: without the
+// pages of files), in MB.
+double rss_mb(const char* field = "VmRSS:") {
   std::ifstream f("/proc/self/status");
   for (std::string line; std::getline(f, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024;
   return 0;
 }
 
@@ -250,12 +252,14 @@ int frames() {
   const cl::SpriteInfo& bg = cl::sprite_info(cl::spr_backgrounds_7);
   layer.sprite(cl::spr_backgrounds_7, 0, 0, 0, double(cl::kRoomWidth) / bg.width, double(cl::kRoomHeight) / bg.height);
   auto layer_frame = [&] { draw.draw(layer, 0, 0); };
-  const FrameCost e1 = frame_cost(w.renderer, kFrames, empty);
+  // The empty frame is the measure of the others: timed over more frames,
+  // as each is short.
+  const FrameCost e1 = frame_cost(w.renderer, 5 * kFrames, empty);
   const FrameCost one = frame_cost(w.renderer, kFrames, layer_frame);
   const FrameCost m = drawing_cost(menu);
   const FrameCost st = drawing_cost(store);
   const FrameCost l = drawing_cost(lane);
-  const FrameCost e2 = frame_cost(w.renderer, kFrames, empty);
+  const FrameCost e2 = frame_cost(w.renderer, 5 * kFrames, empty);
   const FrameCost e{std::min(e1.wall_ms, e2.wall_ms), std::min(e1.cpu_ms, e2.cpu_ms)};
   std::printf("window frame, %dx%d, SDL renderer '%s': wall time (median of %d frames, drawn to the end) and\n"
               "the process's CPU time per frame over them (all threads, presenting included):\n",
@@ -296,7 +300,7 @@ int empty() {
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
   });
-  std::printf("%.1f\n", rss_mb());
+  std::printf("%.1f %.1f\n", rss_mb(), rss_mb("RssAnon:"));
   return 0;
 }
 
