@@ -491,10 +491,11 @@ int startup(const std::vector<std::string>& games) {
   } remove{tmp};
   const std::vector<std::string> env = {"CHROMALANE_MARK_FIRST_FRAME=1", "SDL_AUDIODRIVER=dummy",
                                         "XDG_CACHE_HOME=" + cache.string()};
-  std::printf("start-up, from the launch to the first presented frame (median of %d starts; CPU: all threads):\n",
+  std::printf("start-up, from the launch to the first presented frame (median of %d starts; CPU: all threads;\n"
+              "a version without the sprite cache starts alike both ways):\n",
               kStarts);
   auto line = [](const std::string& what, const Start& s, const Start& base) {
-    std::printf("  %-44s %6.0f ms  (%+5.0f)   CPU %5.0f ms\n", what.c_str(), s.ms, s.ms - base.ms, s.cpu_ms);
+    std::printf("  %-50s %6.0f ms  (%+5.0f)   CPU %5.0f ms\n", what.c_str(), s.ms, s.ms - base.ms, s.cpu_ms);
   };
   launch({fs::read_symlink("/proc/self/exe").string(), "first-frame"}, env);
   const Start empty = median_start({fs::read_symlink("/proc/self/exe").string(), "first-frame"}, env);
@@ -508,8 +509,8 @@ int startup(const std::vector<std::string>& games) {
       fs::remove_all(cache / "chromalane", ec);
     };
     launch(argv, env);  // fills the caches
-    line(game + ", cache warm", median_start(argv, env), empty);
-    line(game + ", no cache", median_start(argv, env, empty_cache), empty);
+    line(game + ", sprite cache kept", median_start(argv, env), empty);
+    line(game + ", sprite cache emptied", median_start(argv, env, empty_cache), empty);
   }
   return 0;
 }
