@@ -1,28 +1,49 @@
 // The real window's frame and memory, under the X server of DISPLAY, on the
 // accelerated renderer the game uses:
 //
-//   bench_window frames      drawing time per frame of the menu and of a
-//                            wave-40 lane frame, beside an empty frame of the
-//                            same size on the same renderer, as ratios; with
-//                            the area each frame blends, in screens, and the
-//                            time of one screen of it (on a software driver
-//                            the frame's time follows that area)
+//   bench_window frames      drawing time per frame of the menu, the store and
+//                            a wave-40 lane frame, beside an empty frame of the
+//                            same size on the same renderer, as ratios, in
+//                            wall time and in the process's CPU time (all its
+//                            threads: a software driver rasterises on threads
+//                            of its own, which wall time hides); with the area
+//                            each frame blends, in screens, and the time of
+//                            one screen of it (on a software driver the
+//                            frame's time follows that area)
 //   bench_window empty       an empty window of the game's size on the same
-//                            renderer, idling; prints its resident memory
+//                            renderer, idling; prints its resident memory and
+//                            the anonymous part of it
 //   bench_window breakdown   resident memory as the game's parts come in
+//   bench_window startup GAME [GAME...]
+//                            from the launch to the first presented frame,
+//                            median of 10 starts: an empty window on the same
+//                            renderer, then each game binary given (its sprite
+//                            cache warm, and emptied before each start)
+//   bench_window first-frame an empty window that says when its first frame
+//                            is presented (the start-up's baseline)
 //
 // `make bench` runs them all (bench/window/run), with the real game's
 // memory in the menu and in play beside the empty window's.
 #include <SDL.h>
 #include <malloc.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +53,7 @@
 #include "platform/headless/memory_storage.hpp"
 #include "platform/headless/null_audio.hpp"
 #include "platform/audio_backends/audio_backends.hpp"
+#include "platform/sdl/paths.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
 
@@ -39,12 +61,21 @@ namespace {
 
 constexpr int kWindowW = 540, kWindowH = 960;
 
-// Resident memory of this process, in MB.
-double rss_mb() {
+// Resident memory of this process (or its anonymous part: without the
+// pages of files), in MB.
+double rss_mb(const char* field = "VmRSS:") {
   std::ifstream f("/proc/self/status");
   for (std::string line; std::getline(f, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024;
   return 0;
+}
+
+// CPU time of this process so far, all its threads, in ms.
+double cpu_ms() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+         (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
 }
 
 // A window and renderer as the game makes them (accelerated, vsync off so
@@ -86,16 +117,24 @@ void finish(SDL_Renderer* r) {
   SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
 }
 
-// A bot game, brought to the menu or to wave 40.
+// A bot game, brought to the menu, the store or wave 40.
 struct Played {
   cl::NullAudio audio;
   cl::MemoryStorage storage;
   cl::HeadlessSystem system;
   cl::Game game{cl::register_kinds, audio, storage, system};
   cl::Bot bot{cl::Bot::Aim::right};
+  static constexpr double kStore = -1;  // the store's page, instead of a wave
   explicit Played(double wave) {
     game.start(false);
     for (int i = 0; i < 240; ++i) tick();
+    if (wave == kStore) {
+      game.input.press(0, 680, 68);  // the glintra counter opens the store
+      tick();
+      game.input.release(0, 680, 68);
+      for (int i = 0; i < 120; ++i) tick();  // the page slides in
+      if (!game.world.exists(cl::id(cl::Kind::button_buy))) throw std::runtime_error("the store did not open");
+    }
     if (wave > 0 && !cl::play_to_wave(game, bot, wave, 2'000'000, [&] { system.clock += 16; }))
       throw std::runtime_error("the bot lost before wave " + std::to_string(wave));
   }
@@ -156,26 +195,40 @@ std::string renderer_cost(const cl::Renderer& r) {
   return line;
 }
 
-// Median milliseconds of `frames` runs of `frame`, each finished on the
-// renderer before the clock stops.
-double median_ms(SDL_Renderer* r, int frames, const std::function<void()>& frame) {
+// A frame's cost: the median wall time of drawing it to the end, and the
+// process's CPU time per frame (every thread, presenting included) over
+// all of them.
+struct FrameCost {
+  double wall_ms = 0, cpu_ms = 0;
+};
+
+// The cost of `frames` runs of `frame`, each finished on the renderer before
+// the clock stops.
+FrameCost frame_cost(SDL_Renderer* r, int frames, const std::function<void()>& frame) {
   std::vector<double> ms;
+  double cpu0 = 0;
   for (int i = 0; i < frames + 10; ++i) {
+    if (i == 10) cpu0 = cpu_ms();  // the first frames make the caches
     const auto t0 = std::chrono::steady_clock::now();
     frame();
     finish(r);
     const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     SDL_RenderPresent(r);
-    if (i >= 10) ms.push_back(d);  // the first frames make the caches
+    if (i >= 10) ms.push_back(d);
   }
+  const double cpu = (cpu_ms() - cpu0) / frames;
   std::nth_element(ms.begin(), ms.begin() + long(ms.size() / 2), ms.end());
-  return ms[ms.size() / 2];
+  return {ms[ms.size() / 2], cpu};
+}
+
+double median_ms(SDL_Renderer* r, int frames, const std::function<void()>& frame) {
+  return frame_cost(r, frames, frame).wall_ms;
 }
 
 int frames() {
   Window w(false);
   cl::Renderer draw(w.renderer, CL_ASSET_DIR, cl::kRoom);
-  Played menu(0), lane(40);
+  Played menu(0), store(Played::kStore), lane(40);
   constexpr int kFrames = 200;
   auto empty = [&] {
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
@@ -189,37 +242,60 @@ int frames() {
     };
   };
   // Logic is timed apart and taken off: the ratio is the drawing's.
-  auto logic_ms = [&](Played& p) {
+  auto logic_cost = [&](Played& p) {
     std::vector<double> ms;
+    const double cpu0 = cpu_ms();
     for (int i = 0; i < kFrames; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       p.tick();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    const double cpu = (cpu_ms() - cpu0) / kFrames;
     std::nth_element(ms.begin(), ms.begin() + long(ms.size() / 2), ms.end());
-    return ms[ms.size() / 2];
+    return FrameCost{ms[ms.size() / 2], cpu};
+  };
+  auto drawing_cost = [&](Played& p) {
+    const FrameCost all = frame_cost(w.renderer, kFrames, game_frame(p)), logic = logic_cost(p);
+    return FrameCost{all.wall_ms - logic.wall_ms, all.cpu_ms - logic.cpu_ms};
   };
   // One screen of blending: a sprite stretched over the whole room.
   cl::DrawList layer;
   const cl::SpriteInfo& bg = cl::sprite_info(cl::spr_backgrounds_7);
   layer.sprite(cl::spr_backgrounds_7, 0, 0, 0, double(cl::kRoomWidth) / bg.width, double(cl::kRoomHeight) / bg.height);
   auto layer_frame = [&] { draw.draw(layer, 0, 0); };
-  const double e1 = median_ms(w.renderer, kFrames, empty);
-  const double one = median_ms(w.renderer, kFrames, layer_frame);
-  const double m = median_ms(w.renderer, kFrames, game_frame(menu)) - logic_ms(menu);
+  // The empty frame is the measure of the others: timed over more frames,
+  // as each is short.
+  const FrameCost e1 = frame_cost(w.renderer, 5 * kFrames, empty);
+  const FrameCost one = frame_cost(w.renderer, kFrames, layer_frame);
+  const FrameCost m = drawing_cost(menu);
   const std::string menu_cost = renderer_cost(draw);
-  const double l = median_ms(w.renderer, kFrames, game_frame(lane)) - logic_ms(lane);
+  const FrameCost st = drawing_cost(store);
+  const std::string store_cost = renderer_cost(draw);
+  const FrameCost l = drawing_cost(lane);
   const std::string lane_cost = renderer_cost(draw);
-  const double e2 = median_ms(w.renderer, kFrames, empty);
-  const double e = std::min(e1, e2);
-  std::printf("window frame, %dx%d, SDL renderer '%s' (median of %d frames, drawn to the end):\n", kWindowW,
-              kWindowH, w.renderer_name().c_str(), kFrames);
+  const FrameCost e2 = frame_cost(w.renderer, 5 * kFrames, empty);
+  const FrameCost e{std::min(e1.wall_ms, e2.wall_ms), std::min(e1.cpu_ms, e2.cpu_ms)};
+  std::printf("window frame, %dx%d, SDL renderer '%s': wall time (median of %d frames, drawn to the end) and\n"
+              "the process's CPU time per frame over them (all threads, presenting included):\n",
+              kWindowW, kWindowH, w.renderer_name().c_str(), kFrames);
   auto blended = [](const Played& p) { return screens_blended(p.game.draw, p.game.world.view_x, p.game.world.view_y); };
-  std::printf("  empty frame         %7.3f ms\n", e);
-  std::printf("  one screen blended  %7.3f ms   (+%.3f ms: a sprite stretched over the room)\n", one, one - e);
-  std::printf("  menu frame          %7.3f ms   ratio %.2f   (%.1f screens blended)\n", m, m / e, blended(menu));
-  std::printf("  wave-40 lane frame  %7.3f ms   ratio %.2f   (%.1f screens blended)\n", l, l / e, blended(lane));
-  std::printf("  menu:    %s\n  wave 40: %s\n", menu_cost.c_str(), lane_cost.c_str());
+  std::printf("                      wall      ratio    CPU       ratio\n");
+  auto row = [&](const char* what, const FrameCost& c, const std::string& note) {
+    std::printf("  %-18s %7.3f ms  %5.2f  %7.3f ms  %5.2f   %s\n", what, c.wall_ms, c.wall_ms / e.wall_ms, c.cpu_ms,
+                c.cpu_ms / e.cpu_ms, note.c_str());
+  };
+  auto screens = [&](const Played& p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f screens blended)", blended(p));
+    return std::string(buf);
+  };
+  row("empty frame", e, "");
+  row("one screen blended", one, "(a sprite stretched over the room)");
+  row("menu frame", m, screens(menu));
+  row("store frame", st, screens(store));
+  row("wave-40 lane frame", l, screens(lane));
+  std::printf("  menu:    %s\n  store:   %s\n  wave 40: %s\n", menu_cost.c_str(), store_cost.c_str(),
+              lane_cost.c_str());
   if (lane.current_wave() != 40) std::printf("  (the game left wave 40 during the measurement)\n");
   return 0;
 }
@@ -240,12 +316,11 @@ int empty() {
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
   });
-  std::printf("%.1f\n", rss_mb());
+  std::printf("%.1f %.1f\n", rss_mb(), rss_mb("RssAnon:"));
   return 0;
 }
 
 int breakdown() {
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // as the game does
   const double start = rss_mb();
   std::printf("resident memory as the game's parts come in (MB):\n");
   std::printf("  the program, before SDL        %6.1f\n", start);
@@ -258,7 +333,8 @@ int breakdown() {
     std::printf("  + %-28s %6.1f  (%+.1f)\n", what, now, now - last);
     last = now;
   };
-  auto draw = std::make_unique<cl::Renderer>(w.renderer, CL_ASSET_DIR, cl::kRoom);
+  auto draw = std::make_unique<cl::Renderer>(w.renderer, CL_ASSET_DIR, cl::kRoom, cl::cache_dir());
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // as the game does once the sprites are in
   step("sprites and fonts");
   // The build's first audio backend, as the game starts it.
   const cl::AudioBackend& backend = *cl::audio_backends().front();
@@ -300,6 +376,161 @@ int breakdown() {
   return 0;
 }
 
+// ---- start-up -----------------------------------------------------------
+
+// What a program started for timing writes on stderr once its first frame
+// is presented (the game does when CHROMALANE_MARK_FIRST_FRAME is set).
+constexpr const char* kFirstFrameLine = "first frame presented";
+constexpr int kStarts = 10;
+
+// The empty window's start: made as the game makes its window (shown, on
+// the accelerated renderer with vsync), cleared and presented once; then
+// it idles until it is ended.
+int first_frame() {
+  Window w(true);
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderPresent(w.renderer);
+  std::fprintf(stderr, "bench_window: %s\n", kFirstFrameLine);
+  for (;;) {  // until TERM, which SDL makes a quit event
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) return 0;
+    SDL_Delay(16);
+  }
+}
+
+// One start: from the fork to the first-frame line on the program's stderr,
+// and the process's CPU time (all threads) to then, from /proc in clock
+// ticks. The program is ended once it has said so.
+struct Start {
+  double ms = 0, cpu_ms = 0;
+};
+
+Start launch(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 1);
+    for (const std::string& e : env) putenv(strdup(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  bool seen = false;
+  Start s;
+  const auto deadline = t0 + std::chrono::seconds(30);
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, std::size_t(n));
+    seen = out.find(kFirstFrameLine) != std::string::npos;
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  s.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::size_t close_paren = stat.rfind(')');
+    std::istringstream rest(close_paren == std::string::npos ? "" : stat.substr(close_paren + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {  // fields 14 and 15: utime, stime
+      if (i == 14) utime = std::stod(field);
+      if (i == 15) stime = std::stod(field);
+    }
+    s.cpu_ms = (utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+  }
+  // Ended, reading on meanwhile so that nothing it writes on the way out
+  // blocks it; killed if it has not gone within 5 s.
+  kill(pid, SIGTERM);
+  const auto kill_at = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int status = 0;
+  bool open_end = true;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > kill_at) kill(pid, SIGKILL);
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[4096];
+    if (open_end && poll(&p, 1, 10) > 0) open_end = read(fds[0], buf, sizeof buf) > 0;
+    if (!open_end) usleep(1000);
+  }
+  close(fds[0]);
+  if (!seen) throw std::runtime_error(argv[0] + " presented no frame within 30 s:\n" + out);
+  return s;
+}
+
+// The median start of kStarts, `before` run ahead of each.
+Start median_start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::function<void()>& before = [] {}) {
+  std::vector<double> ms, cpu;
+  for (int i = 0; i < kStarts; ++i) {
+    before();
+    const Start s = launch(argv, env);
+    ms.push_back(s.ms);
+    cpu.push_back(s.cpu_ms);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {(ms[kStarts / 2 - 1] + ms[kStarts / 2]) / 2, (cpu[kStarts / 2 - 1] + cpu[kStarts / 2]) / 2};
+}
+
+// The empty window's start, then each game's: with its sprite cache (in a
+// cache folder of the benchmark's own, filled by a start ahead) and with the
+// cache emptied before every start. The cache folder also holds the GL
+// driver's compiled shaders (Mesa's), which the empty window's first start
+// makes, as any program's first start on a machine does.
+int startup(const std::vector<std::string>& games) {
+  namespace fs = std::filesystem;
+  const fs::path tmp = fs::temp_directory_path() / ("bench_window_" + std::to_string(getpid()));
+  const fs::path settings = tmp / "settings", cache = tmp / "cache";
+  fs::create_directories(settings);
+  struct Remove {
+    fs::path p;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } remove{tmp};
+  const std::vector<std::string> env = {"CHROMALANE_MARK_FIRST_FRAME=1", "SDL_AUDIODRIVER=dummy",
+                                        "XDG_CACHE_HOME=" + cache.string()};
+  std::printf("start-up, from the launch to the first presented frame (median of %d starts; CPU: all threads;\n"
+              "a version without the sprite cache starts alike both ways):\n",
+              kStarts);
+  auto line = [](const std::string& what, const Start& s, const Start& base) {
+    std::printf("  %-50s %6.0f ms  (%+5.0f)   CPU %5.0f ms\n", what.c_str(), s.ms, s.ms - base.ms, s.cpu_ms);
+  };
+  launch({fs::read_symlink("/proc/self/exe").string(), "first-frame"}, env);
+  const Start empty = median_start({fs::read_symlink("/proc/self/exe").string(), "first-frame"}, env);
+  line("empty window, same renderer", empty, empty);
+  for (const std::string& game : games) {
+    const std::vector<std::string> argv = {game, "--settings", settings.string()};
+    // Only the game's own: the driver keeps its compiled shaders in the
+    // same folder, as it does on a player's machine.
+    auto empty_cache = [&] {
+      std::error_code ec;
+      fs::remove_all(cache / "chromalane", ec);
+    };
+    launch(argv, env);  // fills the caches
+    line(game + ", sprite cache kept", median_start(argv, env), empty);
+    line(game + ", sprite cache emptied", median_start(argv, env, empty_cache), empty);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int layers() {
@@ -335,10 +566,12 @@ int main(int argc, char** argv) {
     if (mode == "empty") return empty();
     if (mode == "breakdown") return breakdown();
     if (mode == "layers") return layers();
+    if (mode == "first-frame") return first_frame();
+    if (mode == "startup" && argc > 2) return startup(std::vector<std::string>(argv + 2, argv + argc));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: bench_window [frames|empty|breakdown]\n");
+  std::fprintf(stderr, "usage: bench_window [frames|empty|breakdown|startup GAME...|first-frame]\n");
   return 2;
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -232,6 +233,15 @@ void return_freed_memory() {
 #endif
 }
 
+// CHROMALANE_MARK_FIRST_FRAME set (to anything but empty): a line on stderr
+// as soon as the first frame has been presented, for timing the start
+// (bench/window: from the launch to the first lit frame; the splash is lit
+// from its first frame).
+bool mark_first_frame_wanted() {
+  const char* v = std::getenv("CHROMALANE_MARK_FIRST_FRAME");
+  return v && *v;
+}
+
 double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -249,7 +259,7 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
 
   std::unique_ptr<cl::Renderer> draw;
   try {
-    draw = std::make_unique<cl::Renderer>(sdl.renderer, cl::asset_dir(), cl::kRoom);
+    draw = std::make_unique<cl::Renderer>(sdl.renderer, cl::asset_dir(), cl::kRoom, cl::cache_dir());
   } catch (const cl::AssetError& e) {
     report(e.what());
     return 1;
@@ -302,6 +312,7 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
   cl::FramePacer pacer;
   std::uint64_t drawn_frame = 0;  // the logic frame on screen
   bool splash_released = false;
+  bool mark_first_frame = mark_first_frame_wanted();
   Clock::time_point last = Clock::now();
   while (true) {
     const Clock::time_point start = Clock::now();
@@ -357,6 +368,10 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
       const Clock::time_point t1 = Clock::now();
       SDL_RenderPresent(sdl.renderer);
       const double present_ms = ms_since(t1);
+      if (mark_first_frame) {
+        std::fputs("chromalane: first frame presented\n", stderr);
+        mark_first_frame = false;
+      }
       waited = vsync && present_ms >= 2;
       const cl::RenderStats& cost = draw->last_frame_stats();
       stats.add([&](cl::FrameStats& s) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/pixels.hpp"
 
@@ -147,6 +149,25 @@ TEST(Resize, GrowingInterpolatesAndHoldsTheEdges) {
   const Pixels block = resize(image(1, 1, {{40, 80, 120, 200}}), 3, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_TRUE(near(at(block, x, y), (Px{40, 80, 120, 200}))) << x << "," << y;
+}
+
+TEST(Resize, AScratchUsedBeforeChangesNothing) {
+  // A noisy picture with clear holes, resized alone and with a scratch that
+  // larger and smaller resizes (shrinking and growing) have used before.
+  auto noisy = [](int w, int h, unsigned seed) {
+    Pixels p{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+    for (std::uint8_t& b : p.rgba) b = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    for (std::size_t i = 3; i < p.rgba.size(); i += 28) p.rgba[i] = 0;
+    return p;
+  };
+  const Pixels big = noisy(61, 47, 1), small = noisy(13, 9, 2), picture = noisy(37, 23, 3);
+  ResizeScratch scratch;
+  resize(big, 29, 40, &scratch);
+  resize(small, 40, 30, &scratch);
+  for (const auto& [w, h] : {std::pair{19, 12}, std::pair{50, 7}, std::pair{37, 23}}) {
+    EXPECT_EQ(resize(picture, w, h, &scratch).rgba, resize(picture, w, h).rgba) << w << "x" << h;
+    resize(big, 61, 3, &scratch);
+  }
 }
 
 TEST(Mirror, FlipsEitherAxisAroundAnOddMiddle) {

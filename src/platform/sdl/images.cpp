@@ -81,35 +81,38 @@ SDL_Texture* Images::texture(Pixels& px, bool smooth) {
 }
 
 Image Images::make(Pixels px, bool smooth, double res_x, double res_y) {
+  const int w = px.w, h = px.h;
+  if (!software_ && (res_x < 1 || res_y < 1)) {
+    const int held_w = held_side(w, res_x), held_h = held_side(h, res_y);
+    if (held_w < w || held_h < h) px = resize(px, held_w, held_h);
+  }
+  return make_held(px, w, h, smooth);
+}
+
+Image Images::make_held(Pixels& held, int w, int h, bool smooth) {
   Image img;
-  img.w = px.w;
-  img.h = px.h;
+  img.w = w;
+  img.h = h;
   img.smooth = smooth;
   img.id = next_id_++;
-  if (!software_ && (res_x < 1 || res_y < 1)) {
-    const int w = std::clamp(int(std::ceil(px.w * res_x)), 1, px.w);
-    const int h = std::clamp(int(std::ceil(px.h * res_y)), 1, px.h);
-    if (w < px.w || h < px.h) {
-      px = resize(px, w, h);
-      img.res_x = double(w) / img.w;
-      img.res_y = double(h) / img.h;
-    }
+  if (held.w != w || held.h != h) {
+    img.res_x = double(held.w) / w;
+    img.res_y = double(held.h) / h;
   }
-  if (software_) img.pixels = px;
-  const int levels = software_ ? kImageLevels : 1;
-  for (int k = 0; k < levels; ++k) {
-    if (k > 0) {
-      if (px.w == 1 && px.h == 1) break;
-      px = halve(px);
-    }
-    SDL_Texture* t = texture(px, smooth);
-    if (!t) {
-      if (k == 0) return img;
-      break;
-    }
-    img.level[std::size_t(k)] = t;
-    img.levels = k + 1;
+  SDL_Texture* full = texture(held, smooth);
+  if (!full) return img;
+  img.level[0] = full;
+  img.levels = 1;
+  if (!software_) return img;
+  Pixels half;
+  for (const Pixels* from = &held; img.levels < kImageLevels && !(from->w == 1 && from->h == 1); from = &half) {
+    half = halve(*from);
+    SDL_Texture* t = texture(half, smooth);
+    if (!t) break;
+    img.level[std::size_t(img.levels)] = t;
+    ++img.levels;
   }
+  img.pixels = std::move(held);
   return img;
 }
 

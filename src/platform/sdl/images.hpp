@@ -58,6 +58,11 @@ class Images {
   // screen that shows the room at that scale can show of a picture drawn at
   // its own size along that axis.
   Image make(Pixels px, bool smooth = false, double res_x = 1, double res_y = 1);
+  // A picture of w x h from its pixels as its texture holds them: w x h
+  // themselves, or on an accelerated target fewer (what make would have
+  // averaged them down to). On a software target the image takes `held`'s
+  // pixels; elsewhere they are left to the caller, to fill again.
+  Image make_held(Pixels& held, int w, int h, bool smooth = false);
   // The same from a surface of any pixel format.
   Image make(SDL_Surface* s);
 

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace cl {
 
@@ -37,6 +41,29 @@ std::string preference_dir() {
     SDL_free(p);
   }
   return dir;
+}
+
+std::string cache_dir() {
+#ifdef _WIN32
+  // LOCALAPPDATA as UTF-8: the narrow environment is in the code page.
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  if (!local || !*local) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, local, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string dir(std::size_t(n - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, local, -1, dir.data(), n, nullptr, nullptr);
+  return dir + "\\LanternWorks\\ChromaLane\\cache";
+#else
+  const char* home = std::getenv("HOME");
+#ifdef __APPLE__
+  return home && *home ? std::string(home) + "/Library/Caches/ChromaLane" : std::string();
+#else
+  // A relative XDG_CACHE_HOME is to be ignored, as the base directory rules say.
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/chromalane";
+  return home && *home ? std::string(home) + "/.cache/chromalane" : std::string();
+#endif
+#endif
 }
 
 }  // namespace cl

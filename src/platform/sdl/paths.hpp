@@ -10,5 +10,11 @@ std::string asset_dir();
 std::string asset_dir_of(const std::string& exe_dir);
 // The per-user folder for settings.ini (SDL's preference path).
 std::string preference_dir();
+// The per-user folder for what the game keeps only to start faster (the
+// sprite cache), not made yet: $XDG_CACHE_HOME/chromalane, else
+// ~/.cache/chromalane; on Windows the local application data's
+// LanternWorks\ChromaLane\cache, on macOS ~/Library/Caches/ChromaLane.
+// Empty where there is none.
+std::string cache_dir();
 
 }  // namespace cl

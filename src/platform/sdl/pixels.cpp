@@ -46,7 +46,9 @@ Pixels halve(const Pixels& src) {
 
 void bleed_edges(Pixels& px) {
   const int w = px.w, h = px.h;
-  const std::vector<std::uint8_t> src = px.rgba;
+  // Read in place: only transparent pixels change, and only their colour,
+  // which no pixel reads (the visible neighbours' colours are read).
+  const std::uint8_t* src = px.rgba.data();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const std::size_t i = (std::size_t(y) * w + x) * 4;
@@ -75,7 +77,7 @@ void bleed_edges(Pixels& px) {
   }
 }
 
-Pixels resize(const Pixels& src, int dw, int dh) {
+Pixels resize(const Pixels& src, int dw, int dh, ResizeScratch* scratch) {
   const int sw = src.w, sh = src.h;
   struct Tap {
     int from;
@@ -102,14 +104,18 @@ Pixels resize(const Pixels& src, int dw, int dh) {
     return out;
   };
   const auto tx = taps(sw, dw), ty = taps(sh, dh);
+  ResizeScratch own;
+  ResizeScratch& work = scratch ? *scratch : own;
   // Premultiplied, so that transparent pixels add no colour.
-  std::vector<float> pre(std::size_t(sw) * sh * 4);
+  std::vector<float>& pre = work.premultiplied;
+  pre.resize(std::size_t(sw) * sh * 4);
   for (std::size_t i = 0; i < std::size_t(sw) * sh; ++i) {
     const float a = src.rgba[i * 4 + 3] / 255.0f;
     for (int k = 0; k < 3; ++k) pre[i * 4 + k] = src.rgba[i * 4 + k] * a;
     pre[i * 4 + 3] = a;
   }
-  std::vector<float> across(std::size_t(dw) * sh * 4, 0.0f);
+  std::vector<float>& across = work.across;
+  across.assign(std::size_t(dw) * sh * 4, 0.0f);
   for (int y = 0; y < sh; ++y)
     for (int x = 0; x < dw; ++x) {
       float* o = &across[(std::size_t(y) * dw + x) * 4];
@@ -136,6 +142,8 @@ Pixels resize(const Pixels& src, int dw, int dh) {
     }
   return out;
 }
+
+int held_side(int n, double res) { return std::clamp(int(std::ceil(n * res)), 1, n); }
 
 void mirror(Pixels& px, bool horizontal, bool vertical) {
   const int w = px.w, h = px.h;

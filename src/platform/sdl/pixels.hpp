@@ -27,9 +27,20 @@ Pixels halve(const Pixels& src);
 // Their alpha stays 0.
 void bleed_edges(Pixels& px);
 
+// The memory a resize works in, kept from one resize to the next where many
+// follow each other (every sprite as the game starts): the later ones then
+// take no fresh memory, which the system would first have to clear.
+struct ResizeScratch {
+  std::vector<float> premultiplied, across;
+};
+
 // Resized to w x h: each axis averaged over the area a pixel covers where it
 // shrinks, interpolated where it grows; transparent pixels add no colour.
-Pixels resize(const Pixels& src, int w, int h);
+Pixels resize(const Pixels& src, int w, int h, ResizeScratch* scratch = nullptr);
+
+// The side a texture holds of a picture's side of n pixels kept at `res` of
+// its size (1: all of it): rounded up, at least 1, at most n.
+int held_side(int n, double res);
 
 // Mirrored left to right and/or top to bottom, in place.
 void mirror(Pixels& px, bool horizontal, bool vertical);

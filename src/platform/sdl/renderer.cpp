@@ -194,11 +194,11 @@ struct Renderer::Impl {
     copy(t, nullptr, SDL_FRect{0, 0, (float(w) + pad) / sx, (float(h) + pad) / sy});
   }
 
-  void load(const std::string& asset_dir) {
+  void load(const std::string& asset_dir, const std::string& cache_dir) {
     SDL_RenderSetLogicalSize(r, room.width, room.height);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     // The fonts load while the sprites decode.
-    sprites.load(asset_dir, images, [&] { texts.load_fonts(asset_dir); }, texture_res());
+    sprites.load(asset_dir, images, [&] { texts.load_fonts(asset_dir); }, texture_res(), cache_dir);
   }
 
   Image* disc_image(std::size_t k) {
@@ -689,10 +689,10 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(SDL_Renderer* target, const std::string& asset_dir, RoomSize room) {
+Renderer::Renderer(SDL_Renderer* target, const std::string& asset_dir, RoomSize room, const std::string& cache_dir) {
   if (!target) throw std::runtime_error("no SDL renderer to draw with");
   impl_ = std::make_unique<Impl>(target, room);
-  impl_->load(asset_dir);
+  impl_->load(asset_dir, cache_dir);
 }
 
 Renderer::~Renderer() = default;

@@ -34,8 +34,10 @@ class Renderer {
  public:
   // Loads every sprite and font of the catalogue from asset_dir; throws
   // AssetError naming the first file that is missing or unreadable. The
-  // target shows the room at its size, letterboxed.
-  Renderer(SDL_Renderer* target, const std::string& asset_dir, RoomSize room);
+  // target shows the room at its size, letterboxed. With a `cache_dir`, the
+  // sprites as prepared for this target are kept there between runs
+  // (sprite_cache.hpp).
+  Renderer(SDL_Renderer* target, const std::string& asset_dir, RoomSize room, const std::string& cache_dir = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
