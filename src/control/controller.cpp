@@ -201,11 +201,15 @@ void Controller::on_step() {
   if (req(s.gameover, 1)) w.destroy_all(id(Kind::spawner));
 }
 
-void Controller::on_key_press(int code) { fullscreen_key(game(), code); }
+void Controller::on_key_press(int code) {
+  fullscreen_key(game(), code);
+  menu_key(game(), focus, code, true);
+}
 
 void Controller::on_key_release(int code) {
   if (code == key::escape || code == key::back) escape_or_back(code);
   if (code == key::printscreen) screenshot_key(game(), code);
+  menu_key(game(), focus, code, false);
 }
 
 void Controller::on_global_release(int, double, double) { fullscreen_on_release(game()); }
@@ -237,7 +241,10 @@ void Controller::escape_or_back(int code) {
 }
 
 void Controller::on_draw(DrawList& out) { draw_cursor(*this, out); }
-void Controller::on_draw_end(DrawList& out) { draw_score_lines(*this, out); }
+void Controller::on_draw_end(DrawList& out) {
+  draw_menu_focus(game(), focus, out);
+  draw_score_lines(*this, out);
+}
 void Controller::on_draw_gui(DrawList&) { last_pass(*this); }
 
 }  // namespace cl
