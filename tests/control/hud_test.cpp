@@ -562,6 +562,60 @@ TEST(HudFullscreenKey, AltEnterCountsAltAsItWasWhenEnterWentDown) {
   }
 }
 
+// Leaving fullscreen with its key is the player's choice: clicks leave the
+// window alone from then on, also after a restart; going back with the key
+// gives clicks their fullscreen again. Leaving it some other way (a window
+// manager's own key) keeps today's rule.
+TEST(HudFullscreenKey, LeavingWithTheKeyKeepsClicksFromSwitchingBack) {
+  struct Case {
+    const char* name;
+    std::vector<int> held;
+    int key;
+  };
+  const Case cases[] = {{"F11", {}, key::f11}, {"Alt+Enter", {key::alt}, key::enter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto press = [&](ProbedGame& h) {
+      for (int k : c.held) h.in().key_down(k);
+      h.key(c.key);
+      for (int k : c.held) h.in().key_up(k);
+      h.tick();
+    };
+    ProbedGame h(Platform::desktop);
+    h.start();
+    h.run(31);
+    h.tap(5, 5);
+    ASSERT_TRUE(h.system.fullscreen_);
+    EXPECT_EQ(h.file_value("windowed"), nullptr) << "nothing chosen yet";
+    press(h);
+    ASSERT_FALSE(h.system.fullscreen_);
+    EXPECT_EQ(h.s().windowed, 1);
+    ASSERT_NE(h.file_value("windowed"), nullptr);
+    EXPECT_EQ(*h.file_value("windowed"), "1") << "stored at once";
+    h.tap(5, 5);
+    EXPECT_FALSE(h.system.fullscreen_) << "a click after the key";
+    save_settings(h.g());
+    EXPECT_EQ(*h.file_value("windowed"), "1") << "save_settings leaves it as the key wrote it";
+
+    // A restart on the same settings file keeps the choice.
+    ProbedGame again(Platform::desktop);
+    again.storage.files = h.storage.files;
+    again.start();
+    again.run(31);
+    EXPECT_EQ(again.s().windowed, 1);
+    again.tap(5, 5);
+    EXPECT_FALSE(again.system.fullscreen_);
+    // The key back into fullscreen: clicks switch again once it is left
+    // some other way.
+    press(again);
+    ASSERT_TRUE(again.system.fullscreen_);
+    EXPECT_EQ(*again.file_value("windowed"), "0");
+    again.system.fullscreen_ = false;  // a window manager's key
+    again.tap(5, 5);
+    EXPECT_TRUE(again.system.fullscreen_);
+  }
+}
+
 TEST(HudFullscreenKey, WorksOnTheSplashToo) {
   Harness h(Platform::desktop, false);
   h.game->start(true);

@@ -1,11 +1,13 @@
 // The runner binary played from the keys and a pad alone, through its input
-// scripts: the menu's PLAY, the store, and a paused game resumed.
+// scripts: the menu's PLAY, the store, a paused game resumed, and the
+// fullscreen key's choice kept in the settings file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,5 +98,37 @@ INSTANTIATE_TEST_SUITE_P(Ways, KeysResume,
                          ::testing::Values(Resume{"space", "700 key 32\n"}, Resume{"enter", "700 key 13\n"},
                                            Resume{"pad_a", "700 pad a 1\n701 pad a 0\n"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+std::string file_text(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
+TEST(KeysFullscreen, LeavingWithF11IsKeptInTheSettingsFile) {
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_windowed");
+  fs::remove_all(d);
+  fs::create_directories(d);
+  auto run = [&](const std::string& script) {
+    std::ofstream(d / "in.txt") << script;
+    return sim({"--frames", "120", "--settings", d.string(), "--input", (d / "in.txt").string(), "--state", "120"});
+  };
+  // A click (fullscreen), F11 (the window): the key is written, and it is
+  // no field of the printed state.
+  SimRun r = run("40 tap 540 300\n60 key 122\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(file_text(d / "settings.ini").find("global.windowed=1"), std::string::npos) << file_text(d / "settings.ini");
+  EXPECT_EQ(state_at(r.out, "120").count("windowed"), 0u);
+  // The next run reads it and leaves it as it is; F11 from the window goes
+  // back to fullscreen and writes 0.
+  r = run("40 tap 540 300\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(file_text(d / "settings.ini").find("global.windowed=1"), std::string::npos);
+  r = run("60 key 122\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(file_text(d / "settings.ini").find("global.windowed=0"), std::string::npos);
+  fs::remove_all(d);
+}
 
 }  // namespace
