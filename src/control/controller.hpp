@@ -4,6 +4,7 @@
 // creates the tally when a game is lost, and every frame steps the rainbow
 // colour. It also draws the score lines, "PAUSED" and the drawn cursor, and
 // hands the keys to the menu's focus (screens/focus.*), which it keeps.
+#include "control/shown_controls.hpp"
 #include "core/controls.hpp"
 #include "core/routines.hpp"
 #include "screens/focus.hpp"
@@ -17,6 +18,7 @@ class Controller : public Object<Kind::controllers>, public Labels, public Score
   double cursor_frame = 0;  // sub-image of the drawn cursor
   static constexpr double cursor_speed = 0.15;
   MenuFocus focus;  // the menu's focus for the keys and the pads
+  ShownControls shown;  // the shoot buttons' keys under them, early in a game
 
   void on_create() override;
   void on_room_start() override;

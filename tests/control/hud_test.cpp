@@ -94,6 +94,13 @@ class HudFixture : public ::testing::Test {
   GameState& s() { return h.s(); }
   const DrawList& frame() { return h.g().draw; }
   std::vector<DrawCommand> texts() { return texts_of(frame()); }
+  // The score lines alone (the keys shown early in a game are drawn too).
+  std::vector<DrawCommand> line_texts() {
+    std::vector<DrawCommand> out;
+    for (const DrawCommand& c : texts())
+      if (c.font == fnt_score_menu) out.push_back(c);
+    return out;
+  }
   // Menu built on frame 30, and one frame more.
   void to_menu() { h.run(31); }
   // The start button released; the pause button comes 90 frames later.
@@ -139,12 +146,14 @@ TEST_F(HudTest, MenuLinesFadeInAndOutAtAHundredthAFrame) {
   // Out, from the release of the start button.
   press_play(h.g());
   h.run(30);
-  t = texts();
+  t = line_texts();
   ASSERT_EQ(t.size(), 4u);
   EXPECT_NEAR(t[0].alpha, 0.45, 1e-5);
   EXPECT_NEAR(t[2].alpha, 0.70, 1e-5);
   h.run(70);  // the text is gone 100 frames after the press; the pause button is there
-  EXPECT_EQ(visible_texts(frame()), (std::vector<std::string>{"Game Score:  0", "Game Score:  0"}));
+  std::vector<std::string> lines;
+  for (const DrawCommand& c : line_texts()) lines.push_back(c.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Game Score:  0", "Game Score:  0"}));
 }
 
 TEST_F(HudTest, MenuLinesAreGoneWhileTheMenuIsFrozen) {
@@ -220,12 +229,12 @@ TEST_F(HudTest, LinesPerPhase) {
   const std::string running = "Game Score:  0";
   const std::vector<Phase> phases = {
       {"menu", [](ProbedGame&) {}, {best, last, best, last}},
-      {"lead-in",
+      {"lead-in, with the keys shown where the shoot buttons will stand",
        [](ProbedGame& h) {
          press_play(h.g());
          h.run(20);
        },
-       {best, last, best, last}},
+       {"A", "S", "D", best, last, best, last}},
       {"playing",
        [](ProbedGame& h) {
          press_play(h.g());

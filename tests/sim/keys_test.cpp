@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png.hpp"
 #include "support/run_sim.hpp"
 
 namespace {
@@ -128,6 +129,41 @@ TEST(KeysFullscreen, LeavingWithF11IsKeptInTheSettingsFile) {
   r = run("60 key 122\n");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(file_text(d / "settings.ini").find("global.windowed=0"), std::string::npos);
+  fs::remove_all(d);
+}
+
+// Pixels of a 70-pixel square at (x, y) that two pictures show apart (by
+// more than 60 in a channel).
+int differing(const cl::test::Png& a, const cl::test::Png& b, int x, int y) {
+  int n = 0;
+  for (int py = y; py < y + 70; ++py)
+    for (int px = x; px < x + 70; ++px) {
+      const std::uint8_t *p = a.at(px, py), *q = b.at(px, py);
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(p[c]) - int(q[c])));
+      n += most > 60;
+    }
+  return n;
+}
+
+TEST(KeysShown, TheLeadInShowsTheKeysUnderTheButtonsOnTheDesktopOnly) {
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_shown");
+  fs::remove_all(d);
+  fs::create_directories(d);
+  std::ofstream(d / "in.txt") << "1 start\n";
+  for (const char* platform : {"desktop", "android"}) {
+    const SimRun r = sim({"--frames", "60", "--platform", platform, "--input", (d / "in.txt").string(), "--png",
+                          "60:" + (d / (std::string(platform) + ".png")).string()});
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  const cl::test::Png desktop = cl::test::read_png((d / "desktop.png").string());
+  const cl::test::Png phone = cl::test::read_png((d / "android.png").string());
+  ASSERT_FALSE(desktop.rgba.empty());
+  ASSERT_FALSE(phone.rgba.empty());
+  // The caps stand 156 below the buttons' centres (y 1620) at x 252, 540
+  // and 828; between them the two platforms draw the same floor.
+  for (int x : {252, 540, 828}) EXPECT_GT(differing(desktop, phone, x - 35, 1776 - 35), 400) << "no cap at " << x;
+  for (int x : {396, 684}) EXPECT_LT(differing(desktop, phone, x - 35, 1776 - 35), 40) << "between the caps at " << x;
   fs::remove_all(d);
 }
 
