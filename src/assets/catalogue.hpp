@@ -103,7 +103,11 @@ inline constexpr int kFrameRate = 60;
   X(spr_glintra_rim, 64, 64, 1, 32, 32, 0, 0, 64, 64, 0.0)                \
   X(spr_video_rim, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                  \
   X(spr_live_rim, 96, 96, 1, 48, 48, 0, 0, 96, 96, 0.0)                   \
-  X(spr_button_circle_rim, 160, 160, 1, 80, 80, 0, 0, 160, 160, 0.0)
+  X(spr_button_circle_rim, 160, 160, 1, 80, 80, 0, 0, 160, 160, 0.0)     \
+  X(spr_focus, 128, 128, 2, 64, 64, 0, 0, 128, 128, 0.0)                  \
+  X(spr_focus_rim, 128, 128, 2, 64, 64, 0, 0, 128, 128, 0.0)             \
+  X(spr_keycap, 64, 64, 2, 32, 32, 0, 0, 64, 64, 0.0)                     \
+  X(spr_keycap_rim, 64, 64, 2, 32, 32, 0, 0, 64, 64, 0.0)
 
 // Sprites whose mask is the ellipse inscribed in its box, for round controls
 // whose box corners are empty. Point queries test the ellipse; contacts, which
@@ -136,7 +140,9 @@ inline constexpr int kFrameRate = 60;
   X(spr_glintra, spr_glintra_rim, 1.5)                                  \
   X(spr_video, spr_video_rim, 2.0)                                      \
   X(spr_live, spr_live_rim, 0.75)                                       \
-  X(spr_button_circle, spr_button_circle_rim, 1.5)
+  X(spr_button_circle, spr_button_circle_rim, 1.5)                      \
+  X(spr_focus, spr_focus_rim, 1.0)                                      \
+  X(spr_keycap, spr_keycap_rim, 1.25)
 
 // A rim's width in room pixels: one and a half, and as many of the image's
 // own pixels, as its antialiased edges grow softer when it is drawn larger.

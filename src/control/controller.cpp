@@ -127,6 +127,7 @@ void Controller::start_game() {
   g.create_if_missing(Kind::button_pause_small, x, y, depth::menu);
   for (Kind k : kinds_with<kind_flag::start_of_game>()) g.create_if_missing(k, x, y, depth::shooters);
   count_created = 0;
+  shown.games += 1;
   schedule(g, ControllerTimer::allow_leave, 90);
   storedestroy(g);
   g.audio.play(snd_siren, 0, false);
@@ -199,13 +200,19 @@ void Controller::on_step() {
 
   // 12.
   if (req(s.gameover, 1)) w.destroy_all(id(Kind::spawner));
+
+  step_shown_controls(g, shown);
 }
 
-void Controller::on_key_press(int code) { fullscreen_key(game(), code); }
+void Controller::on_key_press(int code) {
+  fullscreen_key(game(), code);
+  menu_key(game(), focus, code, true);
+}
 
 void Controller::on_key_release(int code) {
   if (code == key::escape || code == key::back) escape_or_back(code);
   if (code == key::printscreen) screenshot_key(game(), code);
+  menu_key(game(), focus, code, false);
 }
 
 void Controller::on_global_release(int, double, double) { fullscreen_on_release(game()); }
@@ -237,7 +244,11 @@ void Controller::escape_or_back(int code) {
 }
 
 void Controller::on_draw(DrawList& out) { draw_cursor(*this, out); }
-void Controller::on_draw_end(DrawList& out) { draw_score_lines(*this, out); }
+void Controller::on_draw_end(DrawList& out) {
+  draw_menu_focus(game(), focus, out);
+  draw_shown_controls(game(), shown, out);
+  draw_score_lines(*this, out);
+}
 void Controller::on_draw_gui(DrawList&) { last_pass(*this); }
 
 }  // namespace cl

@@ -2,9 +2,12 @@
 // The controller: the one instance that fills the shared state, builds the
 // menu, starts a game, freezes the world for pause, answers Esc and Back,
 // creates the tally when a game is lost, and every frame steps the rainbow
-// colour. It also draws the score lines, "PAUSED" and the drawn cursor.
+// colour. It also draws the score lines, "PAUSED" and the drawn cursor, and
+// hands the keys to the menu's focus (screens/focus.*), which it keeps.
+#include "control/shown_controls.hpp"
 #include "core/controls.hpp"
 #include "core/routines.hpp"
+#include "screens/focus.hpp"
 
 namespace cl {
 
@@ -14,6 +17,8 @@ class Controller : public Object<Kind::controllers>, public Labels, public Score
   double count_created = 0;
   double cursor_frame = 0;  // sub-image of the drawn cursor
   static constexpr double cursor_speed = 0.15;
+  MenuFocus focus;  // the menu's focus for the keys and the pads
+  ShownControls shown;  // the shoot buttons' keys under them, early in a game
 
   void on_create() override;
   void on_room_start() override;

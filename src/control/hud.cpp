@@ -91,7 +91,7 @@ void draw_score_lines(Controller& c, DrawList& out) {
 void last_pass(Controller& c) { language(c.game(), c); }
 
 void fullscreen_on_release(Game& g) {
-  if (!g.input.suspended()) g.system.set_fullscreen(true);
+  if (!g.input.suspended() && !req(g.state.windowed, 1)) g.system.set_fullscreen(true);
 }
 
 void screenshot_key(Game& g, int code) {

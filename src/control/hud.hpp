@@ -41,7 +41,8 @@ void draw_score_lines(Controller& c, DrawList& out);
 void last_pass(Controller& c);
 
 // A release of the left button or of a touch, anywhere: fullscreen unless the
-// application is suspended.
+// application is suspended, or the player left fullscreen with its key
+// (`windowed`, fullscreen_key).
 void fullscreen_on_release(Game& g);
 
 // A key released: Print Screen, with focus, on the desktop, asks where to

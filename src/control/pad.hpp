@@ -5,12 +5,17 @@
 //   x, dpleft       green (the A and Left keys)
 //   a, dpdown       red (S and Down)
 //   b, dpright      blue (D and Right)
+//   dpup            Up (the menu's focus)
 //   start           Esc: pause, leave a paused game
 //   back            the Back key (Backspace)
 //   b               also the Back key, except while a game runs unpaused
 //                   (there it fires blue)
-//   a, start        in the menu: the play button; at the tally and on the
-//                   splash: Space
+//   a               in the menu: Enter, which takes the control the focus
+//                   stands on (PLAY unless moved); in a paused game, at the
+//                   tally and on the splash: Space (resume, continue, the
+//                   splash's fade-out)
+//   start           in the menu: Space, which presses PLAY; at the tally and
+//                   on the splash: Space
 //
 // The lanes' buttons are the lane table's (gameplay/lanes.hpp).
 //
@@ -25,9 +30,9 @@ namespace cl {
 class Game;
 class World;
 
-// What a pad button stands for.
+// What a pad button stands for: a key, or nothing.
 struct PadRoute {
-  enum class To { nothing, key, play_button };
+  enum class To { nothing, key };
   To to = To::nothing;
   int code = 0;  // the key, for To::key
   friend bool operator==(const PadRoute&, const PadRoute&) = default;
@@ -37,8 +42,7 @@ struct PadRoute {
 PadRoute pad_route(const Game& g, int button);
 
 // The world's pad router (World::pad_router): keys go down with the button
-// and up with it; the play button is pressed when the button comes up, as a
-// click's release presses it.
+// and up with it.
 class PadRouter {
  public:
   void operator()(World& w, int button, bool down);

@@ -13,5 +13,7 @@ inline constexpr double kSaveNoticeFrames = 5 * room_speed;
 // and out); not again while the stores go on failing, and gone as soon as
 // one works. Drawn in room coordinates with the score lines.
 void draw_save_notice(const Game& g, DrawList& out);
+// Whether the notice shows on this frame.
+bool save_notice_shown(const Game& g);
 
 }  // namespace cl

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/controls.hpp"
+#include "core/settings.hpp"
 #include "engine/real.hpp"
 
 namespace cl {
@@ -79,7 +80,13 @@ void press_play(Game& g) {
 void fullscreen_key(Game& g, int code) {
   const bool asked = code == key::f11 || (code == key::enter && g.input.alt_with_key());
   if (!asked || g.input.suspended() || g.system.platform() != Platform::desktop) return;
-  g.system.set_fullscreen(!g.system.fullscreen());
+  const bool leaving = g.system.fullscreen();
+  g.system.set_fullscreen(!leaving);
+  const double windowed = leaving ? 1 : 0;
+  if (g.state.windowed != windowed) {
+    g.state.windowed = windowed;
+    save_setting(g, "windowed", windowed);
+  }
 }
 
 const ScoreFade* score_fade(const World& w) {

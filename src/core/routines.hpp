@@ -45,7 +45,9 @@ void press_play(Game& g);
 // A key pressed: F11, or Enter with Alt held, switches the desktop window
 // between fullscreen and a window (unless the application is suspended), so a
 // player can always get the window back. The controller and the splash take
-// it.
+// it. The player's choice is kept: leaving fullscreen so sets `windowed` to 1
+// (clicks then leave the window as it is, fullscreen_on_release), going back
+// to it sets 0, each written at once to the settings file.
 void fullscreen_key(Game& g, int code);
 
 // Comfort settings. The opacity a flash starts at: `nominal`, or `reduced`

@@ -34,6 +34,10 @@ enum class SettingPrint { printed, unprinted };
 //   reduce_*   the comfort settings: 1 softens the flashes or the shakes. Not
 //              printed, so that a run with them at 0 reads exactly as one
 //              without them
+//   windowed   1 once the player left fullscreen with F11 or Alt+Enter: a
+//              click no longer switches to fullscreen. Read only here, as
+//              scr_num: the key writes it on its own when it switches
+//              (core/routines.cpp). Not printed
 #define CL_SETTINGS(X)                        \
   X(ads,           1, read_only,   printed)   \
   X(colourblind,   0, written,     printed)   \
@@ -62,7 +66,8 @@ enum class SettingPrint { printed, unprinted };
   X(sbuy13,        0, written,     printed)   \
   X(scr_num,       0, read_only,   printed)   \
   X(reduce_flash,  0, written,     unprinted) \
-  X(reduce_shake,  0, written,     unprinted)
+  X(reduce_shake,  0, written,     unprinted) \
+  X(windowed,      0, read_only,   unprinted)
 
 // X(name, start value) for the flags and counters of the run, printed after
 // the settings. They are not kept in the settings file.

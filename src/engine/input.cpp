@@ -11,6 +11,12 @@ constexpr std::array<const char*, pad::count> kPadNames = {
     "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft",
     "dpright",  "misc1",      "paddle1",     "paddle2", "paddle3", "paddle4", "touchpad"};
 
+// Keys that work the window rather than the game's screens.
+bool window_key(int code, bool alt) {
+  return code == key::shift || code == key::ctrl || code == key::alt || code == key::printscreen ||
+         (code >= key::f1 && code <= key::f24) || (code == key::enter && alt);
+}
+
 }  // namespace
 
 const char* pad::name(int button) { return button >= 0 && button < pad::count ? kPadNames[button] : ""; }
@@ -24,6 +30,7 @@ int pad::from_name(const char* name) {
 void Input::press(int device, double x, double y) {
   if (device < 0 || device >= kDevices) return;
   if (device == 0) pad_in_use_ = false;
+  keys_in_use_ = false;
   Device& d = devices_[device];
   d.x = x;
   d.y = y;
@@ -54,6 +61,8 @@ void Input::key_down(int code) {
   if (!in_range(code) || held_[code]) return;
   held_[code] = true;
   pressed_[code] = true;
+  down_with_alt_[code] = held_[key::alt];
+  if (!window_key(code, held_[key::alt])) keys_in_use_ = true;
   events_.push_back({EventType::key_down, code, 0, 0, held_[key::alt]});
 }
 
@@ -66,7 +75,7 @@ void Input::key_up(int code) {
 
 void Input::pad_down(int button) {
   if (!pad_range(button)) return;
-  pad_in_use_ = true;
+  pad_in_use_ = keys_in_use_ = true;
   if (pad_held_[button]) return;
   pad_held_[button] = true;
   events_.push_back({EventType::pad_down, button, 0, 0});

@@ -25,8 +25,12 @@ inline constexpr int printscreen = 44;
 inline constexpr int a = 65;
 inline constexpr int d = 68;
 inline constexpr int s = 83;
+inline constexpr int shift = 16;
+inline constexpr int ctrl = 17;
 inline constexpr int alt = 18;
+inline constexpr int f1 = 112;
 inline constexpr int f11 = 122;
+inline constexpr int f24 = 135;
 }  // namespace key
 
 // The buttons of a game pad, by their place on a common pad (a is the lower
@@ -80,8 +84,8 @@ class Input {
   }
   // The pads plugged in; the backends keep it.
   void set_pads(int n) { pads_ = n; }
-  // Real mouse motion: the mouse is in use again, not the pads.
-  void mouse_moved() { pad_in_use_ = false; }
+  // Real mouse motion: the mouse is in use again, not the pads nor the keys.
+  void mouse_moved() { pad_in_use_ = keys_in_use_ = false; }
   void set_focus(bool f) { focus_ = f; }
   void set_suspended(bool s) { suspended_ = s; }
   // Focus lost: focus off, and every held device, key and pad button cancelled. A
@@ -110,11 +114,19 @@ class Input {
     alt_at_key_ = e.alt;
   }
   void key_handed_out() { handing_out_ = false; }
+  // Whether Alt was held when the key last went down: a release of Enter
+  // that went down with Alt ends the Alt+Enter chord, whenever Alt came up.
+  bool went_down_with_alt(int code) const { return in_range(code) && down_with_alt_[code]; }
   bool pad_held(int button) const { return pad_range(button) && pad_held_[button]; }
   int pads() const { return pads_; }
   // From a pad button's press until the mouse next moves (or clicks): the
   // drawn cursor hides meanwhile.
   bool pad_in_use() const { return pad_in_use_; }
+  // From a key's or a pad button's press until the mouse next moves or a
+  // pointer (mouse or finger) goes down: the menu shows where its keys are
+  // meanwhile. The keys that only work the window leave it as it is: Shift,
+  // Ctrl and Alt, the function keys, Print Screen, and Enter with Alt.
+  bool keys_in_use() const { return keys_in_use_; }
   bool focus() const { return focus_; }
   bool suspended() const { return suspended_; }
   bool pointer_over() const { return pointer_over_; }
@@ -127,10 +139,11 @@ class Input {
   static bool in_range(int c) { return c >= 0 && c < kKeys; }
   static bool pad_range(int b) { return b >= 0 && b < pad::count; }
   std::array<Device, kDevices> devices_{};
-  std::array<bool, kKeys> held_{}, pressed_{}, released_{};
+  std::array<bool, kKeys> held_{}, pressed_{}, released_{}, down_with_alt_{};
   std::array<bool, pad::count> pad_held_{};
   int pads_ = 0;
   bool pad_in_use_ = false;
+  bool keys_in_use_ = false;
   std::vector<Event> events_;
   bool focus_ = true;
   bool suspended_ = false;

@@ -10,6 +10,17 @@ namespace cl {
 
 // ---- shoot buttons -----------------------------------------------------------
 
+namespace {
+
+constexpr double kShooterScale = 1.5;
+
+// The spacing of the row: the button's own image at its scale, times 1.5.
+double shooter_spacing() { return 1.5 * sprite_info(spr_button_shoot).width * kShooterScale; }
+
+}  // namespace
+
+double shooter_x(const Lane& lane) { return W / 2 + lane.slot * shooter_spacing(); }
+
 void ShootButtonBase::setup(const Lane& lane) {
   const GameState& s = game_of(*this).state;
   p = id(Kind::player);
@@ -17,14 +28,14 @@ void ShootButtonBase::setup(const Lane& lane) {
   frame_speed = 0;
   tint = clr = lane.colour;
   alpha = 0;
-  xscale = yscale = 1.5;
+  xscale = yscale = kShooterScale;
   sprite = spr_button_shoot;  // the button's own image sets the spacing
-  sw = 1.5 * sprite_width();
+  sw = shooter_spacing();
   // The hit area is the ring the player sees, whatever image the skin puts
   // inside it (a block image at 1.5 would reach far beyond the ring).
   mask = spr_button_circle;
-  x = W / 2 + lane.slot * sw;
-  y = H - 300;
+  x = shooter_x(lane);
+  y = kShooterY;
   rh = H;
   vspd = 0;
   key1_ = lane.key;

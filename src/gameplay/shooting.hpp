@@ -10,6 +10,11 @@
 
 namespace cl {
 
+// Where a lane's shoot button stands: its x (the row is spaced by 1.5 times
+// the button's own image at its scale of 1.5) and its y.
+double shooter_x(const Lane& lane);
+inline constexpr double kShooterY = H - 300;
+
 class ShootButtonBase : public Instance {
  public:
   KindId p = id(Kind::player);  // the cannon; nothing is fired without it

@@ -64,6 +64,13 @@ void ButtonPauseSmall::on_pointer_release(int) {
   }
 }
 
+void ButtonPauseSmall::on_key_release(int code) {
+  const Input& in = game().input;
+  const bool enter = code == key::enter && !in.went_down_with_alt(key::enter) && !in.alt_with_key();
+  // Only on a paused game: the keys resume, they never pause.
+  if ((code == key::space || enter) && req(st().pause, 1)) on_pointer_release(0);
+}
+
 int ButtonPauseSmall::shown_count() const {
   if (!req(unpause, 1) || rlt(clock, 1)) return 0;
   // The whole part, read with the same tolerance as every comparison: 60

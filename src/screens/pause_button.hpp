@@ -1,7 +1,8 @@
 #pragma once
 // The pause button of a game: a press pauses; a press on the paused game
-// starts a 3-2-1 countdown, and play resumes four seconds after it. It keeps
-// running while the rest of the game is frozen.
+// starts a 3-2-1 countdown, and play resumes four seconds after it. Space or
+// Enter on the paused game (a pad's A) starts the same countdown, as a press
+// on the button does. It keeps running while the rest of the game is frozen.
 //
 // It stands where the play button stood, just above the red shoot button.
 // Its image's origin lies below the image (see the catalogue), so the button
@@ -26,6 +27,7 @@ class ButtonPauseSmall : public Control<Kind::button_pause_small> {
   void on_timer(int n) override;
   void on_step() override;
   void on_pointer_release(int device) override;
+  void on_key_release(int code) override;
   void on_draw(DrawList& out) override;
 
   // The number the countdown shows now; 0 when it shows none.

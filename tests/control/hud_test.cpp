@@ -94,6 +94,13 @@ class HudFixture : public ::testing::Test {
   GameState& s() { return h.s(); }
   const DrawList& frame() { return h.g().draw; }
   std::vector<DrawCommand> texts() { return texts_of(frame()); }
+  // The score lines alone (the keys shown early in a game are drawn too).
+  std::vector<DrawCommand> line_texts() {
+    std::vector<DrawCommand> out;
+    for (const DrawCommand& c : texts())
+      if (c.font == fnt_score_menu) out.push_back(c);
+    return out;
+  }
   // Menu built on frame 30, and one frame more.
   void to_menu() { h.run(31); }
   // The start button released; the pause button comes 90 frames later.
@@ -139,12 +146,14 @@ TEST_F(HudTest, MenuLinesFadeInAndOutAtAHundredthAFrame) {
   // Out, from the release of the start button.
   press_play(h.g());
   h.run(30);
-  t = texts();
+  t = line_texts();
   ASSERT_EQ(t.size(), 4u);
   EXPECT_NEAR(t[0].alpha, 0.45, 1e-5);
   EXPECT_NEAR(t[2].alpha, 0.70, 1e-5);
   h.run(70);  // the text is gone 100 frames after the press; the pause button is there
-  EXPECT_EQ(visible_texts(frame()), (std::vector<std::string>{"Game Score:  0", "Game Score:  0"}));
+  std::vector<std::string> lines;
+  for (const DrawCommand& c : line_texts()) lines.push_back(c.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Game Score:  0", "Game Score:  0"}));
 }
 
 TEST_F(HudTest, MenuLinesAreGoneWhileTheMenuIsFrozen) {
@@ -220,12 +229,12 @@ TEST_F(HudTest, LinesPerPhase) {
   const std::string running = "Game Score:  0";
   const std::vector<Phase> phases = {
       {"menu", [](ProbedGame&) {}, {best, last, best, last}},
-      {"lead-in",
+      {"lead-in, with the keys shown where the shoot buttons will stand",
        [](ProbedGame& h) {
          press_play(h.g());
          h.run(20);
        },
-       {best, last, best, last}},
+       {"A", "S", "D", best, last, best, last}},
       {"playing",
        [](ProbedGame& h) {
          press_play(h.g());
@@ -559,6 +568,60 @@ TEST(HudFullscreenKey, AltEnterCountsAltAsItWasWhenEnterWentDown) {
     }
     h.tick();
     EXPECT_EQ(h.system.fullscreen_, c.switches);
+  }
+}
+
+// Leaving fullscreen with its key is the player's choice: clicks leave the
+// window alone from then on, also after a restart; going back with the key
+// gives clicks their fullscreen again. Leaving it some other way (a window
+// manager's own key) keeps today's rule.
+TEST(HudFullscreenKey, LeavingWithTheKeyKeepsClicksFromSwitchingBack) {
+  struct Case {
+    const char* name;
+    std::vector<int> held;
+    int key;
+  };
+  const Case cases[] = {{"F11", {}, key::f11}, {"Alt+Enter", {key::alt}, key::enter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto press = [&](ProbedGame& h) {
+      for (int k : c.held) h.in().key_down(k);
+      h.key(c.key);
+      for (int k : c.held) h.in().key_up(k);
+      h.tick();
+    };
+    ProbedGame h(Platform::desktop);
+    h.start();
+    h.run(31);
+    h.tap(5, 5);
+    ASSERT_TRUE(h.system.fullscreen_);
+    EXPECT_EQ(h.file_value("windowed"), nullptr) << "nothing chosen yet";
+    press(h);
+    ASSERT_FALSE(h.system.fullscreen_);
+    EXPECT_EQ(h.s().windowed, 1);
+    ASSERT_NE(h.file_value("windowed"), nullptr);
+    EXPECT_EQ(*h.file_value("windowed"), "1") << "stored at once";
+    h.tap(5, 5);
+    EXPECT_FALSE(h.system.fullscreen_) << "a click after the key";
+    save_settings(h.g());
+    EXPECT_EQ(*h.file_value("windowed"), "1") << "save_settings leaves it as the key wrote it";
+
+    // A restart on the same settings file keeps the choice.
+    ProbedGame again(Platform::desktop);
+    again.storage.files = h.storage.files;
+    again.start();
+    again.run(31);
+    EXPECT_EQ(again.s().windowed, 1);
+    again.tap(5, 5);
+    EXPECT_FALSE(again.system.fullscreen_);
+    // The key back into fullscreen: clicks switch again once it is left
+    // some other way.
+    press(again);
+    ASSERT_TRUE(again.system.fullscreen_);
+    EXPECT_EQ(*again.file_value("windowed"), "0");
+    again.system.fullscreen_ = false;  // a window manager's key
+    again.tap(5, 5);
+    EXPECT_TRUE(again.system.fullscreen_);
   }
 }
 

@@ -1,7 +1,10 @@
 // Texts and icons drawn in the rainbow colour read at every colour it takes,
 // measured on the rendered pixels of real screens: the menu with a caption,
 // the store, the lane with a points pop-up, the paused game with its
-// countdown, and the tally paying out and offering the rewarded video.
+// countdown, the menu's focus on a toggle and on PLAY, and the tally paying
+// out and offering the rewarded video. (The keys shown under the shoot
+// buttons early in a game are faint on purpose, under the share of light
+// this counts as a letter's, and are not measured.)
 //
 // How it measures. Each screen is a moment of a headless game, held still and
 // drawn once for every colour the rainbow takes: all 256 steps of the hue
@@ -134,6 +137,8 @@ bool is_icon(SpriteId s) {
     case spr_video:
     case spr_live:
     case spr_button_circle:
+    case spr_focus:
+    case spr_keycap:
       return true;
     default:
       return false;
@@ -525,6 +530,18 @@ const ScreenCase kScreens[] = {
        s.h->run(10);
        tap_on(*s.h, Kind::button_pause_small);  // the countdown to play again
        s.h->run(2);
+     }},
+    {"MenuFocus",
+     [](Screen& s) {
+       s.h = std::make_unique<Harness>();  // keys are a desktop's
+       s.h->run(kSettled);
+       s.h->key(key::up);  // the ring round the music toggle
+     }},
+    {"PlayFocus",
+     [](Screen& s) {
+       s.h = std::make_unique<Harness>();
+       s.h->run(kSettled);
+       s.h->key(key::down);  // the brackets round PLAY
      }},
     {"TallyPayout",
      [](Screen& s) {

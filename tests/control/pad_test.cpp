@@ -3,7 +3,6 @@
 // paused game, at the tally and on the splash.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "control/pad.hpp"
@@ -12,55 +11,10 @@
 #include "platform/storage.hpp"
 #include "runner/script.hpp"
 #include "screens/menu_buttons.hpp"
-#include "support/harness.hpp"
+#include "support/played.hpp"
 
 namespace cl::test {
 namespace {
-
-// A game on the real kinds, fed by a runner script from its next frame on.
-struct Played {
-  Harness h;
-  explicit Played(bool intro = false) : h(Platform::desktop, false) { h.game->start(intro); }
-
-  // Plays `text` ("+N EVENT ARGS" lines, N frames from the next one) over
-  // the next `frames` frames.
-  void play(const std::string& text, int frames) {
-    std::string script;
-    const std::int64_t next = std::int64_t(h.g().frames()) + 1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.empty()) continue;
-      const std::size_t sp = line.find(' ');
-      script += std::to_string(next + std::stoll(line.substr(1, sp - 1))) + line.substr(sp) + "\n";
-    }
-    Script s;
-    std::string error;
-    ASSERT_TRUE(parse_script(script, s, error)) << error;
-    std::size_t cursor = 0;
-    for (std::int64_t f = next; f < next + frames; ++f) {
-      feed_script(s, f, h.in(), cursor);
-      h.tick();
-    }
-  }
-
-  // What the player could tell apart: the shared state, the room, every
-  // instance (kind, place, colour, frozen), the sounds asked for, the
-  // vibrations, the stores of the settings and whether the game quit.
-  std::string seen() {
-    std::string out = h.w().room().name + "\n";
-    h.s().each_number([&](const char* n, double v) { out += std::string(n) + "=" + format_real(v) + " "; });
-    out += "\n";
-    for (KindId k = 0; k < KindId(Kind::kCount); ++k)
-      h.w().each(k, [&](Instance& i) {
-        out += std::string(kind_name(k)) + "@" + format_real(i.x) + "," + format_real(i.y) + " tint " +
-               std::to_string(i.tint) + (i.frozen() ? " frozen" : "") + "\n";
-      });
-    out += "sounds " + std::to_string(h.audio.calls.size()) + " vibrations " +
-           std::to_string(h.system.vibrations.size()) + " stores " + std::to_string(h.storage.stores) +
-           (h.system.quit_called ? " quit" : "");
-    return out;
-  }
-};
 
 enum class Phase { menu, play, paused, tally, intro };
 
@@ -104,13 +58,8 @@ void reach(Played& p, Phase phase) {
 // A tap of a finger (no hover) on the middle of the play button.
 std::string tap_play_button(Played& p) {
   const ButtonStart* b = p.h.w().first<ButtonStart>();
-  if (!b) return "";
-  const Box box = p.h.w().bounding_box(*b);
-  const std::string at = format_real((box.left + box.right) / 2) + " " + format_real((box.top + box.bottom) / 2);
-  return "+0 press " + at + " 1\n+1 release " + at + " 1\n";
+  return b ? tap_lines(p.h.w(), *b) : "";
 }
-
-std::string key_line(int code) { return "+0 key " + std::to_string(code) + "\n"; }
 
 struct Case {
   Phase phase;
@@ -130,7 +79,7 @@ TEST_P(PadButton, DoesWhatItsKeyDoes) {
   for (Played* p : {&pad, &same, &idle}) reach(*p, c.phase);
 
   pad.play("+0 pad " + std::string(c.button) + " 1\n+1 pad " + c.button + " 0\n", kAfter);
-  const std::string other = c.key < 0 ? tap_play_button(same) : c.key > 0 ? key_line(c.key) : "";
+  const std::string other = c.key < 0 ? tap_play_button(same) : c.key > 0 ? key_lines(c.key) : "";
   same.play(other, kAfter);
   idle.play("", kAfter);
 
@@ -145,11 +94,14 @@ constexpr int kPlayButton = -1, kNothing = 0;
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PadButton,
     ::testing::Values(
-        // The menu: A and Start press play; B and Back are the Back key,
-        // which quits from the menu.
+        // The menu: A (Enter, on the focus, which starts on PLAY) and Start
+        // (Space) press play; B and Back are the Back key, which quits from
+        // the menu; the D-pad moves the focus, which nothing else sees.
         Case{Phase::menu, "a", kPlayButton, true}, Case{Phase::menu, "start", kPlayButton, true},
+        Case{Phase::menu, "a", key::enter, true}, Case{Phase::menu, "start", key::space, true},
         Case{Phase::menu, "b", key::back, true}, Case{Phase::menu, "back", key::back, true},
         Case{Phase::menu, "x", key::left, false}, Case{Phase::menu, "y", kNothing, false},
+        Case{Phase::menu, "dpup", key::up, false},
         // Play: the face buttons and the D-pad fire in the keys' layout; B
         // fires blue; Start pauses as Esc does, Back as the Back key does.
         Case{Phase::play, "x", key::a, true}, Case{Phase::play, "dpleft", key::left, true},
@@ -157,15 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{Phase::play, "b", key::d, true}, Case{Phase::play, "dpright", key::right, true},
         Case{Phase::play, "start", key::escape, true}, Case{Phase::play, "back", key::back, true},
         Case{Phase::play, "y", kNothing, false}, Case{Phase::play, "dpup", kNothing, false},
-        // Paused (and past the first 180 frames): Start, B and Back leave.
+        // Paused (and past the first 180 frames): Start, B and Back leave; A
+        // resumes as Space does, with the pause button's countdown.
         Case{Phase::paused, "start", key::escape, true}, Case{Phase::paused, "b", key::back, true},
-        Case{Phase::paused, "back", key::back, true}, Case{Phase::paused, "a", key::s, false},
+        Case{Phase::paused, "back", key::back, true}, Case{Phase::paused, "a", key::space, true},
         // The tally: A and Start continue as Space; B and Back are the Back key.
         Case{Phase::tally, "a", key::space, true}, Case{Phase::tally, "start", key::space, true},
         Case{Phase::tally, "b", key::back, true}, Case{Phase::tally, "back", key::back, true},
         // The splash: A and Start bring its fade-out forward, as Space does.
         Case{Phase::intro, "a", key::space, true}, Case{Phase::intro, "start", key::space, true}),
-    [](const auto& info) { return std::string(phase_name(info.param.phase)) + "_" + info.param.button; });
+    [](const auto& info) {
+      const Case& c = info.param;
+      const std::string as = c.key < 0 ? "play_button" : c.key > 0 ? "key" + std::to_string(c.key) : "nothing";
+      return std::string(phase_name(c.phase)) + "_" + c.button + "_" + as;
+    });
 
 TEST(Pad, AButtonComesUpAsTheKeyItWentDownAs) {
   // B fires blue in play; released once the game is paused (where B is the

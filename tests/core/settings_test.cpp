@@ -57,6 +57,7 @@ const Key kKeys[] = {
     {"scr_num", 0, Save::read_only, 6, 9},
     {"reduce_flash", 0, Save::written, 1, 0},
     {"reduce_shake", 0, Save::written, 1, 1},
+    {"windowed", 0, Save::read_only, 1, 0},
 };
 
 double GameState::*field_of(const char* key) {

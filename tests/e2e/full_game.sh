@@ -26,9 +26,21 @@ sleep 0.3
 e2e_geometry
 import -window root "$E2E_TMP/after-play.png"
 
+# The menu's top row is back (its music toggle lit; during play and at the
+# tally it is gone, and the running score does not reach it).
+top_row_back() {
+  local wx=$(( E2E_X + E2E_OX + 200 * E2E_SN / E2E_SD )) wy=$(( E2E_Y + E2E_OY + 40 * E2E_SN / E2E_SD ))
+  local ww=$(( 70 * E2E_SN / E2E_SD )) wh=$(( 64 * E2E_SN / E2E_SD )) top
+  top=$(import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage -colorspace gray \
+    -format '%[fx:int(255*maxima)]' info: 2>/dev/null) || top=0
+  [ "${top:-0}" -gt 80 ]
+}
+
 # Fire the three colours in turn while the game runs; misses cost lives, and
-# once the tally's prompt is up, Space continues. Space before the prompt and
-# keys after the game are ignored by the game.
+# once the tally's prompt is up, Space continues. Space before the prompt is
+# ignored by the game; in the menu it plays, so after each Space the check
+# looks for the menu coming back (it does 0.75 s after the continue) and
+# presses nothing more once it has.
 sleep 2
 back=0
 for i in $(seq 1 240); do
@@ -39,8 +51,20 @@ for i in $(seq 1 240); do
     3) e2e_key space ;;
   esac
   sleep 0.25
-  if [ $((i % 8)) -eq 0 ] && [ "$i" -gt 40 ] && menu_shown; then back=1; break; fi
+  if [ $((i % 4)) -eq 3 ] && [ "$i" -gt 40 ]; then
+    for _ in $(seq 8); do
+      top_row_back && { back=1; break; }
+      sleep 0.2
+    done
+    [ "$back" -eq 1 ] && break
+  fi
 done
+# The title and its sun fade in after the top row.
+for _ in $(seq 30); do
+  [ "$back" -eq 1 ] && menu_shown && break
+  sleep 0.2
+done
+[ "$back" -eq 1 ] && ! menu_shown && back=0
 import -window root "$E2E_TMP/end.png"
 [ "$back" -eq 1 ] || { cp "$E2E_TMP/end.png" /tmp/chromalane-e2e-end.png; e2e_fail "the menu did not come back (screen in /tmp/chromalane-e2e-end.png)"; }
 

@@ -14,6 +14,7 @@
 #include "gameplay/shooting.hpp"
 #include "screens/menu_game.hpp"
 #include "screens/png.hpp"
+#include "support/played.hpp"
 
 namespace cl::test {
 namespace {
@@ -135,6 +136,72 @@ TEST_F(PauseButton, FadesOutAtTheGameOver) {
   ASSERT_NE(h.w().get(b), nullptr);
   h.tick();
   EXPECT_EQ(h.w().get(b), nullptr);
+}
+
+// ---- resuming from the keys ------------------------------------------------------------
+
+// A game paused with Esc, past its first 180 frames, on the desktop.
+void reach_pause(Played& p) {
+  p.h.run(120);
+  press_play(p.h.g());
+  p.h.run(90 + 200);
+  p.play(key_lines(key::escape), 2);
+  ASSERT_EQ(p.h.s().pause, 1);
+}
+
+struct ResumeKey {
+  const char* name;
+  std::string lines;  // from the frame the tap goes down; up on the next
+};
+
+void PrintTo(const ResumeKey& k, std::ostream* os) { *os << k.name; }
+
+class ResumeFromTheKeys : public ::testing::TestWithParam<ResumeKey> {};
+
+// Space and Enter resume as a press on the pause button does: the same
+// sound, the same countdown, play again four seconds later.
+TEST_P(ResumeFromTheKeys, AsThePauseButtonDoes) {
+  Played keys, tap, idle;
+  for (Played* p : {&keys, &tap, &idle}) reach_pause(*p);
+  const Instance* button = tap.h.w().first(id(Kind::button_pause_small));
+  ASSERT_NE(button, nullptr);
+  constexpr int kCountdownAndMore = 4 * 60 + 30;
+  keys.play(GetParam().lines, kCountdownAndMore);
+  tap.play(tap_lines(tap.h.w(), *button), kCountdownAndMore);
+  idle.play("", kCountdownAndMore);
+  EXPECT_EQ(keys.seen(), tap.seen());
+  EXPECT_EQ(keys.h.s().pause, 0);
+  EXPECT_EQ(idle.h.s().pause, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ResumeFromTheKeys,
+                         ::testing::Values(ResumeKey{"space", "+0 key 32\n"}, ResumeKey{"enter", "+0 key 13\n"},
+                                           ResumeKey{"pad_a", "+0 pad a 1\n+1 pad a 0\n"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ResumeFromTheKeys, TheKeysNeverPauseNorResumeAtAltEnter) {
+  // Space and Enter on a running game do nothing to the pause.
+  Played p;
+  p.h.run(120);
+  press_play(p.h.g());
+  p.h.run(90 + 60);
+  p.play(key_lines(key::space) + key_lines(key::enter, 2), 4);
+  EXPECT_EQ(p.h.s().pause, 0);
+  // Alt+Enter on a paused game switches fullscreen only; a key during the
+  // countdown restarts nothing.
+  Played q;
+  reach_pause(q);
+  q.play("+0 keydown 18\n+1 keydown 13\n+2 keyup 18\n+3 keyup 13\n", 6);
+  const auto* b = q.h.w().first<ButtonPauseSmall>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->unpause, 0);
+  EXPECT_TRUE(q.h.system.fullscreen_);
+  q.play(key_lines(key::space), 100);  // the countdown starts as it comes up, on the 2nd frame
+  ASSERT_EQ(b->unpause, 1);
+  q.play(key_lines(key::space), 141);  // up to the 241st frame, one before the resume
+  EXPECT_EQ(q.h.s().pause, 1) << "the second Space restarted or shortened the countdown";
+  q.h.tick();
+  EXPECT_EQ(q.h.s().pause, 0);
 }
 
 // ---- the game after a lead-in that was left ------------------------------------------

@@ -1,5 +1,6 @@
 // Controls and HUD: the drawn cursor, the shoot buttons and their ring, the
-// colour-blind markers and the life icon.
+// colour-blind markers, the life icon, the menu's focus and the caps of the
+// shown controls.
 #include <cmath>
 #include <numbers>
 
@@ -230,7 +231,70 @@ void paint_live(cairo_t* cr, const Frame&) {
   cairo_restore(cr);
 }
 
+// ---- the menu's focus (128, drawn at about 1, rainbow tint) ---------------------
+// Frame 0 a ring (radius 52) round a round control, with four short arcs
+// outside it like the shoot buttons' sight; frame 1 an opening bracket, its
+// bar 8 left of the origin and its arms reaching 12 right of it, set either
+// side of a caption (the game mirrors it for the closing one).
+void paint_focus(cairo_t* cr, const Frame& f) {
+  const double c = 64;
+  Glow g;
+  g.bloom_strength = 0.7;
+  if (f.index == 0) {
+    glow(cr, g, [&](cairo_t* k) {
+      cairo_new_sub_path(k);
+      cairo_arc(k, c, c, 52, 0, 2 * kPi);
+      stroke_line(k, style::kLine, 1.0);
+    });
+    glow(cr, g, [&](cairo_t* k) {
+      for (int i = 0; i < 4; ++i) {
+        const double a = i * kPi / 2 + kPi / 4;
+        cairo_new_sub_path(k);
+        cairo_arc(k, c, c, 59, a - 0.3, a + 0.3);
+      }
+      stroke_line(k, style::kDetail, 0.8);
+    });
+    return;
+  }
+  glow(cr, g, [&](cairo_t* k) {
+    cairo_set_line_join(k, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(k, c + 12, c - 44);
+    cairo_line_to(k, c - 8, c - 44);
+    cairo_line_to(k, c - 8, c + 44);
+    cairo_line_to(k, c + 12, c + 44);
+    stroke_line(k, style::kLine + 1, 1.0);
+  });
+}
+
+// ---- the shown controls' caps (64, drawn at 1.25, rainbow tint) ------------------
+// Frame 0 a key cap, a rounded square with a lit top edge; frame 1 a pad's
+// round face button. The game writes the letter in the middle.
+void paint_keycap(cairo_t* cr, const Frame& f) {
+  const double c = 32;
+  auto outline = [&](cairo_t* k) {
+    if (f.index == 0) {
+      rounded_rect(k, 7, 7, 50, 50, 11);
+    } else {
+      cairo_new_sub_path(k);
+      cairo_arc(k, c, c, 25, 0, 2 * kPi);
+    }
+  };
+  outline(cr);
+  linear_grey(cr, 0, 7, 0, 57, {{0, 1, 0.16}, {1, 1, 0.04}});
+  cairo_fill(cr);
+  Glow g;
+  g.sigma = 3;
+  g.bloom_sigma = 7;
+  g.bloom_strength = 0.45;
+  glow(cr, g, [&](cairo_t* k) {
+    outline(k);
+    stroke_line(k, at_scale(style::kDetail, 1.25), 1.0);
+  });
+}
+
 const Art kArt[] = {
+    {cl::spr_focus, paint_focus},
+    {cl::spr_keycap, paint_keycap},
     {cl::spr_cursor, paint_cursor},
     {cl::spr_colbl_assist, paint_colbl},
     {cl::spr_button_shoot, paint_button_shoot},

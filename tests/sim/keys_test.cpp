@@ -1,0 +1,170 @@
+// The runner binary played from the keys and a pad alone, through its input
+// scripts: the menu's PLAY, the store, a paused game resumed, and the
+// fullscreen key's choice kept in the settings file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/png.hpp"
+#include "support/run_sim.hpp"
+
+namespace {
+
+using cl::test::SimRun;
+using cl::test::sim;
+using cl::test::state_at;
+
+namespace fs = std::filesystem;
+
+// Runs the runner on the script for `frames` frames, printing the state
+// after each frame of `states`.
+SimRun run_script(const std::string& name, const std::string& script, int frames, const std::vector<int>& states) {
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  std::ofstream(d / "in.txt") << script;
+  std::vector<std::string> args{"--frames", std::to_string(frames), "--input", (d / "in.txt").string()};
+  for (int s : states) {
+    args.push_back("--state");
+    args.push_back(std::to_string(s));
+  }
+  SimRun r = sim(args);
+  fs::remove_all(d);
+  return r;
+}
+
+struct Play {
+  const char* name;
+  const char* script;  // takes PLAY on frame 151
+};
+
+class KeysPlay : public ::testing::TestWithParam<Play> {};
+
+TEST_P(KeysPlay, ThePlayButtonOnFrame151) {
+  const SimRun r = run_script(GetParam().name, GetParam().script, 160, {150, 151, 160});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(state_at(r.out, "150")["play"], "0");
+  EXPECT_EQ(state_at(r.out, "151")["play"], "1");
+  EXPECT_EQ(state_at(r.out, "160")["play"], "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeysPlay,
+                         ::testing::Values(Play{"enter", "150 key 13\n"}, Play{"space", "150 key 32\n"},
+                                           Play{"pad_a", "150 pad a 1\n151 pad a 0\n"},
+                                           Play{"pad_start", "150 pad start 1\n151 pad start 0\n"},
+                                           // Up to the music toggle and back down to PLAY.
+                                           Play{"down_again", "140 key 38\n144 key 40\n150 key 13\n"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(KeysStore, OpenTurnBuyAndCloseFromTheKeys) {
+  // Up to the music toggle, right to the counter, Enter: the store; Right
+  // turns the carousel to skin 2; Down and Enter close it again.
+  const SimRun r = run_script("store",
+                              "140 key 38\n142 key 39\n144 key 39\n146 key 39\n148 key 39\n150 key 13\n"
+                              "300 key 39\n400 key 40\n402 key 13\n",
+                              560, {299, 310, 560});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(state_at(r.out, "299")["skin"], "1") << "the store opens on skin 1";
+  EXPECT_EQ(state_at(r.out, "310")["skin"], "2");
+  auto end = state_at(r.out, "560");
+  EXPECT_EQ(end["play"], "0");
+  EXPECT_EQ(end["count.button_buy"], "1") << "the store items stay once made";
+}
+
+struct Resume {
+  const char* name;
+  const char* keys;  // on frame 700 (up on 701)
+};
+
+class KeysResume : public ::testing::TestWithParam<Resume> {};
+
+TEST_P(KeysResume, APausedGameResumesFourSecondsLater) {
+  // PLAY from Enter, Esc pauses on frame 601, the key starts the countdown
+  // on frame 701, play resumes 240 frames after it.
+  const std::string script = std::string("150 key 13\n600 key 27\n") + GetParam().keys;
+  const SimRun r = run_script(GetParam().name, script, 950, {650, 940, 941});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(state_at(r.out, "650")["pause"], "1");
+  EXPECT_EQ(state_at(r.out, "940")["pause"], "1");
+  EXPECT_EQ(state_at(r.out, "941")["pause"], "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeysResume,
+                         ::testing::Values(Resume{"space", "700 key 32\n"}, Resume{"enter", "700 key 13\n"},
+                                           Resume{"pad_a", "700 pad a 1\n701 pad a 0\n"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+std::string file_text(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
+TEST(KeysFullscreen, LeavingWithF11IsKeptInTheSettingsFile) {
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_windowed");
+  fs::remove_all(d);
+  fs::create_directories(d);
+  auto run = [&](const std::string& script) {
+    std::ofstream(d / "in.txt") << script;
+    return sim({"--frames", "120", "--settings", d.string(), "--input", (d / "in.txt").string(), "--state", "120"});
+  };
+  // A click (fullscreen), F11 (the window): the key is written, and it is
+  // no field of the printed state.
+  SimRun r = run("40 tap 540 300\n60 key 122\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(file_text(d / "settings.ini").find("global.windowed=1"), std::string::npos) << file_text(d / "settings.ini");
+  EXPECT_EQ(state_at(r.out, "120").count("windowed"), 0u);
+  // The next run reads it and leaves it as it is; F11 from the window goes
+  // back to fullscreen and writes 0.
+  r = run("40 tap 540 300\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(file_text(d / "settings.ini").find("global.windowed=1"), std::string::npos);
+  r = run("60 key 122\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(file_text(d / "settings.ini").find("global.windowed=0"), std::string::npos);
+  fs::remove_all(d);
+}
+
+// Pixels of a 70-pixel square at (x, y) that two pictures show apart (by
+// more than 60 in a channel).
+int differing(const cl::test::Png& a, const cl::test::Png& b, int x, int y) {
+  int n = 0;
+  for (int py = y; py < y + 70; ++py)
+    for (int px = x; px < x + 70; ++px) {
+      const std::uint8_t *p = a.at(px, py), *q = b.at(px, py);
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(p[c]) - int(q[c])));
+      n += most > 60;
+    }
+  return n;
+}
+
+TEST(KeysShown, TheLeadInShowsTheKeysUnderTheButtonsOnTheDesktopOnly) {
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_shown");
+  fs::remove_all(d);
+  fs::create_directories(d);
+  std::ofstream(d / "in.txt") << "1 start\n";
+  for (const char* platform : {"desktop", "android"}) {
+    const SimRun r = sim({"--frames", "60", "--platform", platform, "--input", (d / "in.txt").string(), "--png",
+                          "60:" + (d / (std::string(platform) + ".png")).string()});
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  const cl::test::Png desktop = cl::test::read_png((d / "desktop.png").string());
+  const cl::test::Png phone = cl::test::read_png((d / "android.png").string());
+  ASSERT_FALSE(desktop.rgba.empty());
+  ASSERT_FALSE(phone.rgba.empty());
+  // The caps stand 156 below the buttons' centres (y 1620) at x 252, 540
+  // and 828; between them the two platforms draw the same floor.
+  for (int x : {252, 540, 828}) EXPECT_GT(differing(desktop, phone, x - 35, 1776 - 35), 400) << "no cap at " << x;
+  for (int x : {396, 684}) EXPECT_LT(differing(desktop, phone, x - 35, 1776 - 35), 40) << "between the caps at " << x;
+  fs::remove_all(d);
+}
+
+}  // namespace
