@@ -8,7 +8,9 @@
 #include "core/legible.hpp"
 #include "core/settings.hpp"
 #include "engine/real.hpp"
+#include "screens/pause_button.hpp"
 #include "text/language.hpp"
+#include "text/notices.hpp"
 
 namespace cl {
 
@@ -17,6 +19,9 @@ namespace {
 constexpr double kShadowOpacity = 0.75;  // the running score's and "PAUSED"'s shadow
 constexpr double kLineGap = 60;          // between the two menu lines
 constexpr const char* kPaused = "PAUSED";
+// The pause's hint: two lines under "PAUSED" (whose middle is 249 above the
+// room's), in the small display face a little enlarged.
+constexpr double kHintY = -140, kHintGap = 66, kHintScale = 1.15;
 constexpr const char* kScreenshotFilter = "screenshot|*.png";
 constexpr const char* kScreenshotName = "Screen ";
 
@@ -45,6 +50,31 @@ void draw_cursor(const Controller& c, DrawList& out) {
   const Input::Device& mouse = g.input.device(0);
   out.sprite(spr_cursor, c.cursor_frame, mouse.x, mouse.y, 0.5, 0.5, 0, c_white, 1);
 }
+
+namespace {
+
+void draw_pause_hint(Game& g, DrawList& out, double x, double y) {
+  const GameState& s = g.state;
+  if (!req(s.bckspc_allow, 1)) return;
+  const PauseHint how = g.system.platform() == Platform::android ? PauseHint::touch
+                        : g.input.pad_in_use()                   ? PauseHint::pad
+                                                                 : PauseHint::keys;
+  const PauseLines lines = pause_hint(s.language, how);
+  const auto* button = g.world.first<ButtonPauseSmall>();
+  const bool counting = button && req(button->unpause, 1);
+  auto line = [&](const char* text, double at) {
+    out.text(fnt_text_points, text, x + 1, at + 1, c_black, kShadowOpacity, kHintScale, kHintScale);
+    legible_text(out, fnt_text_points, text, x, at, s.colour, 1, kHintScale, kHintScale);
+  };
+  if (counting) {
+    line(lines.leave, y);  // resuming already: the way out alone
+  } else {
+    line(lines.resume, y);
+    line(lines.leave, y + kHintGap);
+  }
+}
+
+}  // namespace
 
 void draw_score_lines(Controller& c, DrawList& out) {
   Game& g = c.game();
@@ -81,6 +111,7 @@ void draw_score_lines(Controller& c, DrawList& out) {
     if (req(s.pause, 1)) {
       out.text(fnt_title_small, kPaused, x, h / 2 - 250, c_black, kShadowOpacity);
       legible_text(out, fnt_title_small, kPaused, x, h / 2 - 249, s.colour, 1);
+      draw_pause_hint(g, out, x, h / 2 + kHintY);
     }
   }
   draw_save_notice(g, out);

@@ -34,7 +34,11 @@ void draw_cursor(const Controller& c, DrawList& out);
 
 // After every instance has been drawn, in room coordinates: refreshes the
 // labels, then the menu lines (menu room, not paused) and the game lines
-// (while the pause button exists), with "PAUSED" while paused.
+// (while the pause button exists), with "PAUSED" while paused. Under it,
+// while the pause key would leave the game (`bckspc_allow`), what the next
+// key does: how to resume, and that the key again leaves; during the resume
+// countdown the second line only. For the keys, the pad in use or the
+// phone's touch and Back, in the player's language.
 void draw_score_lines(Controller& c, DrawList& out);
 
 // The pass over the screen: the labels once more, nothing drawn.

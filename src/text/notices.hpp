@@ -7,4 +7,14 @@ namespace cl {
 // value that names no language.
 const char* progress_not_saved(double language);
 
+// What the next key does on a paused game, in two lines: how to resume, and
+// that the pause key again leaves the game. For the keyboard (Space, Esc),
+// a pad (A, Start) or a phone (a tap on the pause button, Back).
+enum class PauseHint { keys, pad, touch };
+struct PauseLines {
+  const char* resume;
+  const char* leave;
+};
+PauseLines pause_hint(double language, PauseHint how);
+
 }  // namespace cl

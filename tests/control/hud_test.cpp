@@ -250,7 +250,8 @@ TEST_F(HudTest, LinesPerPhase) {
          h.in().set_focus(true);
          h.run(2);  // focus is back: the game stays paused
        },
-       {running, running, "PAUSED", "PAUSED"}},
+       {running, running, "PAUSED", "PAUSED", "SPACE to resume", "SPACE to resume", "ESC again to leave",
+        "ESC again to leave"}},
       {"game over",
        [](ProbedGame& h) {
          press_play(h.g());
@@ -450,6 +451,104 @@ TEST(HudSystemCursor, HiddenFromTheControllersCreation) {
   h.system.cursor = 0;
   h.start();
   EXPECT_LT(h.system.cursor, 0);
+}
+
+// ---- what the next key does on a paused game ---------------------------------------------
+
+// The two lines under "PAUSED" (their rims left out), top to bottom, on the
+// real game: their texts and heights.
+struct HintLine {
+  std::string text;
+  double y;
+};
+std::vector<HintLine> hint_lines(const DrawList& d) {
+  std::vector<HintLine> out;
+  for (const DrawCommand& c : texts_of(d))
+    if (c.font == fnt_text_points && c.colour != c_black) out.push_back({c.text, c.y});
+  return out;
+}
+
+TEST(HudPauseHint, NamesTheKeysOfThePlayersWayOfPlaying) {
+  struct Case {
+    const char* name;
+    Platform platform;
+    bool pad;
+    double language;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"keys", Platform::desktop, false, 0, {"SPACE to resume", "ESC again to leave"}},
+      {"a pad", Platform::desktop, true, 0, {"A to resume", "START again to leave"}},
+      {"a phone", Platform::android, false, 0, {"Tap the button to resume", "BACK again to leave"}},
+      {"keys in German", Platform::desktop, false, 2, {"LEERTASTE zum Fortsetzen", "ESC erneut zum Verlassen"}},
+      {"a phone in French", Platform::android, false, 1,
+       {"Touchez le bouton pour reprendre", "RETOUR encore pour quitter"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(c.platform);
+    h.s().language = c.language;
+    h.run(120);
+    press_play(h.g());
+    h.run(90 + 120);
+    if (c.pad) {
+      h.in().pad_down(pad::y);
+      h.tick();
+      h.in().pad_up(pad::y);
+    }
+    h.key(key::escape);
+    ASSERT_EQ(h.s().pause, 1);
+    const std::vector<HintLine> got = hint_lines(h.g().draw);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].text, c.lines[0]);
+    EXPECT_EQ(got[1].text, c.lines[1]);
+    EXPECT_DOUBLE_EQ(got[0].y, H / 2 - 140) << "under PAUSED";
+    EXPECT_DOUBLE_EQ(got[1].y, H / 2 - 74);
+  }
+}
+
+TEST(HudPauseHint, DuringTheCountdownOnlyTheWayOutIsLeft) {
+  Harness h;
+  h.run(120);
+  press_play(h.g());
+  h.run(90 + 120);
+  h.key(key::escape);
+  h.key(key::space);  // the countdown runs
+  for (int f = 0; f < 200; f += 50) {
+    const std::vector<HintLine> got = hint_lines(h.g().draw);
+    ASSERT_EQ(got.size(), 1u) << f;
+    EXPECT_EQ(got[0].text, "ESC again to leave");
+    EXPECT_DOUBLE_EQ(got[0].y, H / 2 - 140);
+    h.run(50);
+  }
+}
+
+// The second Esc leaves the game exactly when the line said it would, at
+// every moment of a game: in the lead-in, before and after the first 180
+// frames, and later.
+TEST(HudPauseHint, TheSecondEscLeavesExactlyWhileTheLineShows) {
+  for (int after : {20, 120, 170, 200, 400}) {
+    SCOPED_TRACE(std::to_string(after) + " frames after PLAY");
+    Harness h;
+    h.run(120);
+    press_play(h.g());
+    h.run(after);
+    h.key(key::escape);
+    ASSERT_EQ(h.s().pause, 1);
+    const bool shown = !hint_lines(h.g().draw).empty();
+    h.key(key::escape);
+    EXPECT_EQ(h.s().play == 0, shown);
+    EXPECT_EQ(shown, after >= 180);
+  }
+}
+
+TEST(HudPauseHint, NotInAMenuFrozenByALostFocus) {
+  Harness h;
+  h.run(120);
+  h.in().lose_focus();
+  h.run(3);
+  ASSERT_EQ(h.s().pause, 1);
+  EXPECT_TRUE(hint_lines(h.g().draw).empty());
 }
 
 // ---- fullscreen -------------------------------------------------------------------------

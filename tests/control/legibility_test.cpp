@@ -1,7 +1,8 @@
 // Texts and icons drawn in the rainbow colour read at every colour it takes,
 // measured on the rendered pixels of real screens: the menu with a caption,
 // the store, the lane with a points pop-up, the paused game with its
-// countdown, the menu's focus on a toggle and on PLAY, and the tally paying
+// countdown, the paused game with what the next key does, the menu's focus
+// on a toggle and on PLAY, and the tally paying
 // out and offering the rewarded video. (The keys shown under the shoot
 // buttons early in a game are faint on purpose, under the share of light
 // this counts as a letter's, and are not measured.)
@@ -530,6 +531,13 @@ const ScreenCase kScreens[] = {
        s.h->run(10);
        tap_on(*s.h, Kind::button_pause_small);  // the countdown to play again
        s.h->run(2);
+     }},
+    {"PausedHint",
+     [](Screen& s) {
+       s.h = std::make_unique<Harness>();  // the desktop's keys
+       play(s);
+       s.h->key(key::escape);  // past its first 180 frames: what the next key does
+       s.h->run(10);
      }},
     {"MenuFocus",
      [](Screen& s) {

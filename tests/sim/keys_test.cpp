@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,6 +165,53 @@ TEST(KeysShown, TheLeadInShowsTheKeysUnderTheButtonsOnTheDesktopOnly) {
   // and 828; between them the two platforms draw the same floor.
   for (int x : {252, 540, 828}) EXPECT_GT(differing(desktop, phone, x - 35, 1776 - 35), 400) << "no cap at " << x;
   for (int x : {396, 684}) EXPECT_LT(differing(desktop, phone, x - 35, 1776 - 35), 40) << "between the caps at " << x;
+  fs::remove_all(d);
+}
+
+// The lines under "PAUSED" in every language and every way of playing stay
+// clear of the lane's walls (drawn in the rainbow colour from x 128 in and
+// out), each line its own: their rainbow pixels, found in the band the two
+// lines take, lie well inside.
+TEST(KeysPauseLines, FitBetweenTheWallsInEveryLanguage) {
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_pause_lines");
+  struct Way {
+    const char* platform;
+    const char* script;  // pauses past the first 180 frames; PNG at 400
+  };
+  const Way ways[] = {{"desktop", "1 start\n300 key 27\n"},
+                      {"desktop", "1 start\n250 pad y 1\n251 pad y 0\n300 key 27\n"},
+                      {"android", "1 start\n300 key 8\n"}};
+  for (const Way& w : ways)
+    for (int language = 0; language < 6; ++language) {
+      SCOPED_TRACE(std::string(w.platform) + " " + w.script + " language " + std::to_string(language));
+      fs::remove_all(d);
+      fs::create_directories(d);
+      std::ofstream(d / "settings.ini") << "[mydata]\nglobal.language=" << language << "\n";
+      std::ofstream(d / "in.txt") << w.script;
+      const fs::path png = d / "paused.png";
+      const SimRun r = sim({"--frames", "400", "--platform", w.platform, "--settings", d.string(), "--input",
+                            (d / "in.txt").string(), "--png", "400:" + png.string(), "--state", "400"});
+      ASSERT_EQ(r.status, 0) << r.out;
+      ASSERT_EQ(state_at(r.out, "400")["pause"], "1");
+      const cl::test::Png frame = cl::test::read_png(png.string());
+      ASSERT_FALSE(frame.rgba.empty());
+      int left = frame.width, right = 0, rows = 0;
+      for (int y = 790; y < 920; ++y) {
+        bool lit = false;
+        for (int x = 140; x < 940; ++x) {
+          const std::uint8_t* p = frame.at(x, y);
+          if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 120) continue;  // stars, sky
+          if (std::max({p[0], p[1], p[2]}) < 150) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+          lit = true;
+        }
+        rows += lit;
+      }
+      EXPECT_GT(rows, 60) << "no lines drawn";
+      EXPECT_GE(left, 170);
+      EXPECT_LE(right, 910);
+    }
   fs::remove_all(d);
 }
 
