@@ -111,7 +111,7 @@ sanitize: setup
 
 # The fuzz targets (libFuzzer under ASan and UBSan, built with clang from
 # just the sources they read with), each for FUZZ_SECONDS; CI runs each for
-# a minute. Fails on any finding.
+# half a minute. Fails on any finding.
 FUZZ_SECONDS ?= 20
 fuzz: setup
 	bash fuzz/run $(FUZZ_SECONDS)
