@@ -56,15 +56,19 @@ for i in $(seq 1 240); do
       top_row_back && { back=1; break; }
       sleep 0.2
     done
-    [ "$back" -eq 1 ] && break
+    # The title and its sun fade in after the top row. A bright star of the
+    # tally's sky passing where the toggle would be is no menu: then the
+    # title does not come, and the check goes on.
+    if [ "$back" -eq 1 ]; then
+      for _ in $(seq 30); do
+        menu_shown && break
+        sleep 0.2
+      done
+      menu_shown && break
+      back=0
+    fi
   fi
 done
-# The title and its sun fade in after the top row.
-for _ in $(seq 30); do
-  [ "$back" -eq 1 ] && menu_shown && break
-  sleep 0.2
-done
-[ "$back" -eq 1 ] && ! menu_shown && back=0
 import -window root "$E2E_TMP/end.png"
 [ "$back" -eq 1 ] || { cp "$E2E_TMP/end.png" /tmp/chromalane-e2e-end.png; e2e_fail "the menu did not come back (screen in /tmp/chromalane-e2e-end.png)"; }
 
