@@ -70,6 +70,9 @@ expect_size "$window_size" "after clicks in the window F11 brought back"
 
 # Enter plays: the title and its sun fade out with the menu.
 sun_shown || e2e_fail "the menu went before Enter"
+# No window manager gives the focus back after the fullscreen changes: give
+# it as one would, so that the key reaches the game.
+xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
 xdotool key Return
 for _ in $(seq 50); do
   sun_shown || break
