@@ -9,25 +9,11 @@ game=$1
 e2e_trap
 E2E_TMP=$(mktemp -d)
 e2e_start_display 1280x1024
-e2e_spawn "$E2E_TMP/wm.log" openbox
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || e2e_fail "the window manager did not start"
+e2e_start_wm
 e2e_start_game "$game" "$E2E_TMP/log"
 e2e_find_window
 window_size="${E2E_W}x${E2E_H}"
 
-# A room pixel as "r,g,b", read from the window's own picture: the window
-# manager's frame moves the window on the screen by more than the window's
-# position says.
-window_pixel() {
-  local x=$(( E2E_OX + $1 * E2E_SN / E2E_SD )) y=$(( E2E_OY + $2 * E2E_SN / E2E_SD ))
-  import -window "$E2E_WIN" -crop "1x1+${x}+${y}" -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1,\2,\3/p' | head -n 1 |
-    awk -F, '{printf "%d,%d,%d\n", $1, $2, $3}'
-}
 # The menu, once its top row of controls lights up (the splash is dark
 # there), seen in the window's own picture.
 for _ in $(seq 150); do
@@ -53,7 +39,7 @@ expect_size() {
 e2e_click_room 540 300  # above the buttons: nothing but the fullscreen rule
 expect_size 1280x1024 "after a click"
 # Letterboxed: black bars left and right, the room's sky in the middle.
-left=$(window_pixel -20 960)
+left=$(e2e_window_pixel -20 960)
 [ "$left" = "0,0,0" ] || e2e_fail "the bar beside the room is $left, not black"
 e2e_click_room 540 300
 expect_size 1280x1024 "after a second click (fullscreen stays)"

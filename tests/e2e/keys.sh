@@ -9,29 +9,15 @@ game=$1
 e2e_trap
 E2E_TMP=$(mktemp -d)
 e2e_start_display 1280x1024
-e2e_spawn "$E2E_TMP/wm.log" openbox
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || e2e_fail "the window manager did not start"
+e2e_start_wm
 e2e_start_game "$game" "$E2E_TMP/log"
 e2e_find_window
 window_size="${E2E_W}x${E2E_H}"
 
-# A room pixel as "r,g,b", read from the window's own picture (the window
-# manager's frame moves the window on the screen by more than its position
-# says).
-window_pixel() {
-  local x=$(( E2E_OX + $1 * E2E_SN / E2E_SD )) y=$(( E2E_OY + $2 * E2E_SN / E2E_SD ))
-  import -window "$E2E_WIN" -crop "1x1+${x}+${y}" -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1,\2,\3/p' | head -n 1 |
-    awk -F, '{printf "%d,%d,%d\n", $1, $2, $3}'
-}
 # The sun under the title: lit while the menu shows, gone once a game runs.
 sun_shown() {
   local px r g
-  px=$(window_pixel 540 900)
+  px=$(e2e_window_pixel 540 900)
   r=${px%%,*}; g=${px#*,}; g=${g%%,*}
   [ "${r:-0}" -gt 150 ] && [ "${g:-0}" -gt 60 ]
 }
@@ -61,6 +47,11 @@ e2e_click_room 540 300  # above the buttons: nothing but the fullscreen rule
 expect_size 1280x1024 "after a click"
 xdotool key F11
 expect_size "$window_size" "after F11 in fullscreen"
+# The choice is stored on the frame the window comes back, or soon after.
+for _ in $(seq 30); do
+  grep -q '^global.windowed=1' "$E2E_TMP/settings.ini" 2>/dev/null && break
+  sleep 0.1
+done
 grep -q '^global.windowed=1' "$E2E_TMP/settings.ini" 2>/dev/null ||
   e2e_fail "the choice was not stored: $(cat "$E2E_TMP/settings.ini" 2>/dev/null)"
 e2e_click_room 540 300
@@ -70,10 +61,9 @@ expect_size "$window_size" "after clicks in the window F11 brought back"
 
 # Enter plays: the title and its sun fade out with the menu.
 sun_shown || e2e_fail "the menu went before Enter"
-# No window manager gives the focus back after the fullscreen changes: give
-# it as one would, so that the key reaches the game.
-xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
-xdotool key Return
+# Sent to the game's window itself, whichever window has the focus after
+# the fullscreen changes.
+e2e_key Return
 for _ in $(seq 50); do
   sun_shown || break
   sleep 0.1

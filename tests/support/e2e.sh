@@ -224,3 +224,24 @@ e2e_begin() {
   e2e_find_window
   e2e_wait_menu
 }
+
+# Starts a window manager (openbox) on the display, as players have one, and
+# waits until it says it runs.
+e2e_start_wm() {
+  e2e_spawn "$E2E_TMP/wm.log" openbox
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  e2e_fail "the window manager did not start"
+}
+
+# A room pixel as "r,g,b", read from the window's own picture: under a window
+# manager its frame moves the window on the screen by more than the window's
+# position says.
+e2e_window_pixel() {
+  local x=$(( E2E_OX + $1 * E2E_SN / E2E_SD )) y=$(( E2E_OY + $2 * E2E_SN / E2E_SD ))
+  import -window "$E2E_WIN" -crop "1x1+${x}+${y}" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1,\2,\3/p' | head -n 1 |
+    awk -F, '{printf "%d,%d,%d\n", $1, $2, $3}'
+}
