@@ -60,7 +60,8 @@ void draw_pause_hint(Game& g, DrawList& out, double x, double y) {
                         : g.input.pad_in_use()                   ? PauseHint::pad
                                                                  : PauseHint::keys;
   const PauseLines lines = pause_hint(s.language, how);
-  const auto* button = g.world.first<ButtonPauseSmall>();
+  // Asked of whatever holds the kind (a test may stand another object in).
+  const auto* button = dynamic_cast<const ButtonPauseSmall*>(g.world.first(ButtonPauseSmall::kKind));
   const bool counting = button && req(button->unpause, 1);
   auto line = [&](const char* text, double at) {
     out.text(fnt_text_points, text, x + 1, at + 1, c_black, kShadowOpacity, kHintScale, kHintScale);
