@@ -21,32 +21,12 @@ sun_shown() {
   r=${px%%,*}; g=${px#*,}; g=${g%%,*}
   [ "${r:-0}" -gt 150 ] && [ "${g:-0}" -gt 60 ]
 }
-# The menu, once its top row of controls lights up (the splash is dark
-# there; its own colours could pass for the sun).
-for _ in $(seq 150); do
-  top=$(import -window "$E2E_WIN" -crop "$(( 1080 * E2E_SN / E2E_SD ))x$(( 64 * E2E_SN / E2E_SD ))+${E2E_OX}+$(( E2E_OY + 40 * E2E_SN / E2E_SD ))" \
-    +repage -colorspace gray -format '%[fx:int(255*maxima)]' info: 2>/dev/null) || top=0
-  [ "${top:-0}" -gt 80 ] && break
-  sleep 0.2
-done
-[ "${top:-0}" -gt 80 ] || e2e_fail "no menu after 30 s"
-sleep 1  # faded in
-
-# Waits up to 5 s for the window to take the size given.
-expect_size() {
-  for _ in $(seq 50); do
-    e2e_geometry
-    [ "${E2E_W}x${E2E_H}" = "$1" ] && return 0
-    sleep 0.1
-  done
-  cat "$E2E_TMP/log" >&2
-  e2e_fail "$2: the window is ${E2E_W}x${E2E_H}, not $1"
-}
+e2e_wait_menu_in_window
 
 e2e_click_room 540 300  # above the buttons: nothing but the fullscreen rule
-expect_size 1280x1024 "after a click"
+e2e_expect_size 1280x1024 "after a click"
 xdotool key F11
-expect_size "$window_size" "after F11 in fullscreen"
+e2e_expect_size "$window_size" "after F11 in fullscreen"
 # The choice is stored on the frame the window comes back, or soon after.
 for _ in $(seq 30); do
   grep -q '^global.windowed=1' "$E2E_TMP/settings.ini" 2>/dev/null && break
@@ -57,7 +37,7 @@ grep -q '^global.windowed=1' "$E2E_TMP/settings.ini" 2>/dev/null ||
 e2e_click_room 540 300
 e2e_click_room 540 300
 sleep 1.5  # time for a fullscreen the click might have asked for
-expect_size "$window_size" "after clicks in the window F11 brought back"
+e2e_expect_size "$window_size" "after clicks in the window F11 brought back"
 
 # Enter plays: the title and its sun fade out with the menu.
 sun_shown || e2e_fail "the menu went before Enter"

@@ -245,3 +245,28 @@ e2e_window_pixel() {
     sed -n 's/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1,\2,\3/p' | head -n 1 |
     awk -F, '{printf "%d,%d,%d\n", $1, $2, $3}'
 }
+
+# Waits up to 30 s for the menu, once its top row of controls lights up in
+# the window's own picture (the splash is dark there), then for its fade-in.
+e2e_wait_menu_in_window() {
+  local top=0
+  for _ in $(seq 150); do
+    top=$(import -window "$E2E_WIN" -crop "$(( 1080 * E2E_SN / E2E_SD ))x$(( 64 * E2E_SN / E2E_SD ))+${E2E_OX}+$(( E2E_OY + 40 * E2E_SN / E2E_SD ))" \
+      +repage -colorspace gray -format '%[fx:int(255*maxima)]' info: 2>/dev/null) || top=0
+    [ "${top:-0}" -gt 80 ] && break
+    sleep 0.2
+  done
+  [ "${top:-0}" -gt 80 ] || e2e_fail "no menu after 30 s"
+  sleep 1  # faded in
+}
+
+# Waits up to 5 s for the window to take the size $1; fails saying $2.
+e2e_expect_size() {
+  for _ in $(seq 50); do
+    e2e_geometry
+    [ "${E2E_W}x${E2E_H}" = "$1" ] && return 0
+    sleep 0.1
+  done
+  cat "$E2E_TMP/log" >&2
+  e2e_fail "$2: the window is ${E2E_W}x${E2E_H}, not $1"
+}
