@@ -43,8 +43,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: chromalane [--settings DIR] [--stats] [--demo-wave N]\n"
-    "       chromalane --help | --version\n"
+    "Usage: chromalane [--settings DIR] [--stats] [--demo-wave N]\n"
+    "   or: chromalane --help | --version\n"
     "Shoot the falling blocks in their own colour: the three buttons at the\n"
     "bottom, or A, S and D (or Left, Down and Right).\n"
     "  --settings DIR  keep settings.ini in DIR (made if missing) instead of the\n"

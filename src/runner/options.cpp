@@ -5,11 +5,8 @@
 namespace cl {
 
 const char* const kRunUsage =
-    "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
-    "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
-    "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]... [--wav PATH]\n"
-    "       [--no-limiter] [--music-log] [--ads none|simulated]\n"
-    "       chromalane-sim --help | --version\n"
+    "Usage: chromalane-sim --frames N [OPTION]...\n"
+    "   or: chromalane-sim --help | --version\n"
     "Runs the game headless, without a window or a sound card, for N frames at 60\n"
     "a second, as fast as it can; what it prints and writes depends only on the\n"
     "options and the input script.\n"
