@@ -75,7 +75,7 @@ package:
 	cd $(BUILD) && cpack
 
 # The Windows game, cross-built with MinGW-w64 into dist/windows/ and
-# dist/chromalane-windows.zip, with the assets of the Linux build.
+# dist/chromalane-<version>-windows.zip, with the assets of the Linux build.
 windows: build
 	@JOBS=$(JOBS) bash scripts/windows-build $(BUILD)
 
