@@ -113,7 +113,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   COMMAND gzip -9n -c ${CL_LINUX}/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DEPENDS ${CL_LINUX}/changelog COMMENT "Compressing the changelog")
 find_program(CL_HELP2MAN help2man)
-if(CL_HELP2MAN)
+# (Not from a sanitizer build's programs, whose exit the leak checker may fail.)
+if(CL_HELP2MAN AND NOT CL_SANITIZE)
   foreach(prog chromalane chromalane-sim)
     set(page ${CMAKE_BINARY_DIR}/packaging/${prog}.6)
     add_custom_command(OUTPUT ${page}.gz
@@ -125,7 +126,7 @@ if(CL_HELP2MAN)
   endforeach()
   install(FILES ${CMAKE_BINARY_DIR}/packaging/chromalane.6.gz ${CMAKE_BINARY_DIR}/packaging/chromalane-sim.6.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-else()
+elseif(NOT CL_SANITIZE)
   message(STATUS "No help2man: the install has no manual pages (scripts/setup installs it)")
 endif()
 add_custom_target(package_docs ALL DEPENDS ${CL_DOCS})
@@ -135,9 +136,10 @@ install(TARGETS chromalane chromalane-sim RUNTIME DESTINATION games)
 # The installed programs are stripped, as Debian's helpers strip them; their
 # debug symbols are kept apart, in package/debug/ of the build folder, laid
 # out as gdb looks for them by build ID (copy its usr/ over /usr to debug
-# the installed game).
+# the installed game); those of the last install only.
 set(CL_DEBUG_DIR ${CMAKE_BINARY_DIR}/package/debug/usr/lib/debug/.build-id)
 install(CODE "
+  file(REMOVE_RECURSE \"${CL_DEBUG_DIR}\")
   foreach(prog chromalane chromalane-sim)
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/\${prog}\")
     execute_process(COMMAND ${CMAKE_READELF} -n \${bin} OUTPUT_VARIABLE notes COMMAND_ERROR_IS_FATAL ANY)
