@@ -63,12 +63,19 @@ golden-update: build noopenal-build
 	  done; \
 	done
 
-# The Debian package, in $(BUILD)/package/.
-package: build
+# The Debian package, in $(BUILD)/package/: only what it holds is built (the
+# game, the runner, their assets, the manual pages and the changelog), not
+# the tests and benchmarks; the programs' debug symbols are kept apart in
+# $(BUILD)/package/debug/. A build folder that make test configured keeps
+# its tests.
+package:
+	@bash scripts/setup package
+	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DCL_TESTS=OFF -DCL_BENCH=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target chromalane chromalane-sim assets package_docs
 	cd $(BUILD) && cpack
 
 # The Windows game, cross-built with MinGW-w64 into dist/windows/ and
-# dist/chromalane-windows.zip, with the assets of the Linux build.
+# dist/chromalane-<version>-windows.zip, with the assets of the Linux build.
 windows: build
 	@JOBS=$(JOBS) bash scripts/windows-build $(BUILD)
 

@@ -43,14 +43,19 @@
 namespace {
 
 const char* kUsage =
-    "usage: chromalane [--settings DIR] [--stats] [--demo-wave N]\n"
+    "Usage: chromalane [--settings DIR] [--stats] [--demo-wave N]\n"
+    "   or: chromalane --help | --version\n"
+    "Shoot the falling blocks in their own colour: the three buttons at the\n"
+    "bottom, or A, S and D (or Left, Down and Right).\n"
     "  --settings DIR  keep settings.ini in DIR (made if missing) instead of the\n"
     "                  per-user preference folder\n"
     "  --stats         print frame statistics to stderr every 10 s and on exit\n"
     "  --demo-wave N   for measuring a late game: the automatic player plays, from\n"
     "                  wave N (1 to 200) on, silently and with settings kept in\n"
     "                  memory only (nothing is saved); the game is played up to\n"
-    "                  that wave before the window shows";
+    "                  that wave before the window shows\n"
+    "  -h, --help      print this and do nothing else\n"
+    "  --version       print the version and do nothing else";
 
 // --demo-wave: the highest wave it takes.
 constexpr int kDemoWaveMax = 200;
@@ -426,6 +431,9 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--help" || a == "-h") {
       std::puts(kUsage);
+      return 0;
+    } else if (a == "--version") {
+      std::puts("chromalane " CL_VERSION);
       return 0;
     } else {
       std::fprintf(stderr, "chromalane: %s '%s'\n%s\n",

@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
     std::puts(cl::kRunUsage);
     return 0;
   }
+  if (o.version) {
+    std::puts("chromalane-sim " CL_VERSION);
+    return 0;
+  }
   std::unique_ptr<cl::Bot> bot;
   if (o.bot) bot = std::make_unique<cl::Bot>(*o.bot);
   const long long frames = o.frames, bot_stop = o.bot_stop;

@@ -5,10 +5,30 @@
 namespace cl {
 
 const char* const kRunUsage =
-    "usage: chromalane-sim --frames N [--input FILE] [--platform desktop|android] "
-    "[--settings DIR] [--seed S] [--state FRAME]... [--png FRAME:PATH]... [--intro]\n"
-    "       [--bot right|wrong] [--bot-stop FRAME] [--png-wave N:PATH]... [--wav PATH]\n"
-    "       [--no-limiter] [--music-log] [--ads none|simulated]\n"
+    "Usage: chromalane-sim --frames N [OPTION]...\n"
+    "   or: chromalane-sim --help | --version\n"
+    "Runs the game headless, without a window or a sound card, for N frames at 60\n"
+    "a second, as fast as it can; what it prints and writes depends only on the\n"
+    "options and the input script.\n"
+    "  --frames N         run N frames (0 only starts the game); required\n"
+    "  --input FILE       the input script: one event a line, \"FRAME EVENT ARGS\", with\n"
+    "                     press, release and tap X Y (room pixels of the 1080 x 1920\n"
+    "                     room), keydown, keyup and key CODE (a key code 0 to 255), pad\n"
+    "                     BUTTON 0|1, focus 0|1, start, ad watch, ad close and\n"
+    "                     network 0|1; lines starting with # are skipped\n"
+    "  --platform desktop|android  the platform the game believes it runs on\n"
+    "                     (default desktop): its buttons, controls and adverts\n"
+    "  --settings DIR     read and write settings.ini in DIR, as the game does (by\n"
+    "                     default the settings are kept in memory and start afresh)\n"
+    "  --seed S           the clock the game starts from, which seeds its random\n"
+    "                     choices (default 0): the same seed plays the same run\n"
+    "  --state FRAME      print the shared state after FRAME (0: before the first\n"
+    "                     frame); may be given again\n"
+    "  --png FRAME:PATH   write the picture of FRAME (1 or more), drawn by the\n"
+    "                     software renderer at the room's size, as a PNG file; may be\n"
+    "                     given again\n"
+    "  --intro            start on the studio splash, as the game does (by default the\n"
+    "                     run starts in the menu)\n"
     "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
     "                     (right) or of another colour (wrong) with a key press, when a\n"
     "                     bullet fired then would meet that block\n"
@@ -28,7 +48,11 @@ const char* const kRunUsage =
     "                     music track that plays is heard at, as TRACK=GAIN\n"
     "  --ads none|simulated  the advertising provider (default: config.ini's); the\n"
     "                     simulated one serves stand-in adverts that the input\n"
-    "                     script's 'ad watch' and 'ad close' act on";
+    "                     script's 'ad watch' and 'ad close' act on\n"
+    "  -h, --help         print this and do nothing else\n"
+    "  --version          print the version and do nothing else\n"
+    "Exit status: 0 after a whole run, 1 when the run could not do or write what\n"
+    "it was asked to, 2 for a bad option or input script.";
 
 namespace {
 
@@ -93,6 +117,9 @@ void parse(const std::vector<std::string>& args, RunOptions& o) {
     else if (a == "--intro") o.intro = true;
     else if (a == "--help" || a == "-h") {
       o.help = true;
+      return;
+    } else if (a == "--version") {
+      o.version = true;
       return;
     } else throw BadOption{"unknown argument '" + a + "' (see --help)"};
   }

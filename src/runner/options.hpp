@@ -23,7 +23,8 @@ struct RunOptions {
   std::optional<Bot::Aim> bot;
   long long bot_stop = -1;
   bool limiter = true, music_log = false;
-  bool help = false;  // --help: print the usage and do nothing else
+  bool help = false;     // --help: print the usage and do nothing else
+  bool version = false;  // --version: print the version and do nothing else
 };
 
 // The usage text of --help.

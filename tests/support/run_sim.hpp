@@ -21,15 +21,14 @@ struct SimRun {
   std::string out;  // standard output and error together
 };
 
-// Starts chromalane-sim with the arguments, each one argv entry (no shell),
-// its standard output and error going to `out_fd` (closed in this process);
-// returns its pid.
-inline pid_t start_sim(std::vector<std::string> args, int out_fd) {
+// Starts `program` (chromalane-sim unless told) with the arguments, each one
+// argv entry (no shell), its standard output and error going to `out_fd`
+// (closed in this process); returns its pid.
+inline pid_t start_sim(std::vector<std::string> args, int out_fd, std::string exe = CL_SIM) {
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out_fd, 1);
     dup2(out_fd, 2);
-    std::string exe = CL_SIM;
     std::vector<char*> argv{exe.data()};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -47,12 +46,13 @@ struct SimProcess {
   int out = -1;
 };
 
-// Starts chromalane-sim with the arguments, each one argv entry (no shell).
-inline SimProcess start_sim(std::vector<std::string> args) {
+// Starts `program` (chromalane-sim unless told) with the arguments, each one
+// argv entry (no shell).
+inline SimProcess start_sim(std::vector<std::string> args, std::string program = CL_SIM) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // the child keeps only the writing end
-  return {start_sim(std::move(args), fds[1]), fds[0]};
+  return {start_sim(std::move(args), fds[1], std::move(program)), fds[0]};
 }
 
 // Reads a started runner's output until `until` appears in it, or with an
@@ -89,11 +89,11 @@ inline SimRun finish(SimProcess& p, std::string out = "", double seconds = 0) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-// Runs chromalane-sim with the arguments, each one argv entry (no shell). A
-// run still going after `seconds` (when given) is killed, and counts as not
+// Runs `program` (chromalane-sim unless told) with the arguments, each one
+// argv entry (no shell). A run still going after `seconds` (when given) is killed, and counts as not
 // having exited.
-inline SimRun sim(std::vector<std::string> args, double seconds = 0) {
-  SimProcess p = start_sim(std::move(args));
+inline SimRun sim(std::vector<std::string> args, double seconds = 0, std::string program = CL_SIM) {
+  SimProcess p = start_sim(std::move(args), std::move(program));
   if (p.pid < 0) return {-1, ""};
   return finish(p, "", seconds);
 }

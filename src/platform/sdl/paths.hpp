@@ -4,7 +4,8 @@
 namespace cl {
 
 // The assets folder: next to the executable, or under its prefix
-// (bin/../share/chromalane/assets) where only that one exists.
+// (games/../share/chromalane/assets, as the package installs it) where only
+// that one exists.
 std::string asset_dir();
 // The same for an executable in `exe_dir` (which ends in a separator).
 std::string asset_dir_of(const std::string& exe_dir);
