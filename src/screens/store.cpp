@@ -43,10 +43,11 @@ SpriteId slot_image(double v) {
 
 Instance* title_of(World& w) { return w.first(id(Kind::title)); }
 
-// Switches the title group, and with it the store page, between its two places.
+// Switches the title group, and with it the store page, between its two
+// places: the store page, or back to the title page. From the comfort page
+// the counter goes on to the store.
 void switch_page(Game& g) {
-  if (auto* t = dynamic_cast<ControlBase*>(title_of(g.world)))
-    t->move = req(t->move, Title::kHome) ? Title::kAway : Title::kHome;
+  show_page(g.world, menu_page(g.world) == MenuPage::store ? MenuPage::title : MenuPage::store);
 }
 
 double wrap13(double v) {
