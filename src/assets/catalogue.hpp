@@ -107,7 +107,10 @@ inline constexpr int kFrameRate = 60;
   X(spr_focus, 128, 128, 2, 64, 64, 0, 0, 128, 128, 0.0)                  \
   X(spr_focus_rim, 128, 128, 2, 64, 64, 0, 0, 128, 128, 0.0)             \
   X(spr_keycap, 64, 64, 2, 32, 32, 0, 0, 64, 64, 0.0)                     \
-  X(spr_keycap_rim, 64, 64, 2, 32, 32, 0, 0, 64, 64, 0.0)
+  X(spr_keycap_rim, 64, 64, 2, 32, 32, 0, 0, 64, 64, 0.0)                 \
+  X(spr_button_comfort, 72, 72, 1, 36, 36, 2, 2, 70, 70, 0.0)             \
+  X(spr_button_comfort_rim, 72, 72, 1, 36, 36, 0, 0, 72, 72, 0.0)         \
+  X(spr_comfort_row, 880, 136, 1, 440, 68, 0, 0, 880, 136, 0.0)
 
 // Sprites whose mask is the ellipse inscribed in its box, for round controls
 // whose box corners are empty. Point queries test the ellipse; contacts, which
@@ -115,7 +118,7 @@ inline constexpr int kFrameRate = 60;
 #define CL_ROUND_MASKS(X)                                                          \
   X(spr_button_circle) X(spr_button_pause) X(spr_button_music) X(spr_button_sound)  \
   X(spr_button_vibration) X(spr_button_colourblind) X(spr_button_rate) X(spr_button_quit)  \
-  X(spr_button_arrow) X(spr_button_close)
+  X(spr_button_arrow) X(spr_button_close) X(spr_button_comfort)
 
 // The images drawn in the rainbow colour and the rim drawn over each
 // (core/legible.*): X(sprite, its rim, the scale the game draws it at). A rim
@@ -142,7 +145,8 @@ inline constexpr int kFrameRate = 60;
   X(spr_live, spr_live_rim, 0.75)                                       \
   X(spr_button_circle, spr_button_circle_rim, 1.5)                      \
   X(spr_focus, spr_focus_rim, 1.0)                                      \
-  X(spr_keycap, spr_keycap_rim, 1.25)
+  X(spr_keycap, spr_keycap_rim, 1.25)                                   \
+  X(spr_button_comfort, spr_button_comfort_rim, 1.0)
 
 // A rim's width in room pixels: one and a half, and as many of the image's
 // own pixels, as its antialiased edges grow softer when it is drawn larger.

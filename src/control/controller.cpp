@@ -36,6 +36,8 @@ void destroybuttons(Game& g) {
 
 void storedestroy(Game& g) {
   for (Kind k : kinds_with<kind_flag::store_page>()) g.world.destroy_all(id(k));
+  // The comfort page goes with the store's, to be made afresh when next opened.
+  for (Kind k : kinds_with<kind_flag::comfort_page>()) g.world.destroy_all(id(k));
 }
 
 // ---- the controller -------------------------------------------------------------

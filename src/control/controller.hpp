@@ -41,8 +41,8 @@ class Controller : public Object<Kind::controllers>, public Labels, public Score
 };
 
 // The controller's routines for the menu: removes the faded top row during
-// play, closes the store. (buttons, which builds the menu, is a routine of
-// the game core.)
+// play, takes the store page and the comfort page away. (buttons, which
+// builds the menu, is a routine of the game core.)
 void destroybuttons(Game& g);
 void storedestroy(Game& g);
 

@@ -17,6 +17,7 @@
 #include "gameplay/frame.hpp"
 #include "gameplay/shooting.hpp"
 #include "gameplay/spawner.hpp"
+#include "screens/comfort.hpp"
 #include "screens/intro.hpp"
 #include "screens/menu_buttons.hpp"
 #include "screens/menu_title.hpp"

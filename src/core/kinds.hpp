@@ -34,6 +34,9 @@ enum : KindFlags {
   start_of_game = 1u << 4,
   // Goes as soon as no game is in play.
   play_object = 1u << 5,
+  // A control of the comfort page: the start of a game takes the page away,
+  // as it takes the store page.
+  comfort_page = 1u << 6,
 };
 }  // namespace kind_flag
 
@@ -90,12 +93,18 @@ enum : KindFlags {
   X(button_rate_small, ButtonRateSmall, top_row)                           \
   X(button_quit_small, ButtonQuitSmall, top_row)                           \
   X(button_currency, ButtonCurrency, top_row)                              \
+  X(button_comfort_small, ButtonComfortSmall, top_row)                     \
   X(button_pause_small, ButtonPauseSmall, keep_active)                     \
   X(showtext, Caption, none)                                               \
   X(button_buy, ButtonBuy, store_page)                                     \
   X(button_close, ButtonClose, store_page)                                 \
   X(button_arrow_left, ButtonArrowLeft, store_page)                        \
   X(button_arrow_right, ButtonArrowRight, store_page)                      \
+  X(comfort_flash, ComfortFlash, comfort_page)                             \
+  X(comfort_shake, ComfortShake, comfort_page)                             \
+  X(comfort_fullscreen, ComfortFullscreen, comfort_page)                   \
+  X(comfort_language, ComfortLanguage, comfort_page)                       \
+  X(comfort_close, ComfortClose, comfort_page)                             \
   X(intro_new, IntroNew, none)                                             \
   X(scrnflash_intro, ScrnflashIntro, no_taps)
 

@@ -39,6 +39,7 @@ void buttons(Game& g, double x, double y) {
   g.create_if_missing(Kind::button_currency, x, y, depth::menu);
   g.create_if_missing(Kind::button_rate_small, x, y, depth::menu);
   g.create_if_missing(Kind::button_colourblind_small, x, y, depth::menu);
+  g.create_if_missing(Kind::button_comfort_small, x, y, depth::menu);
   if (g.system.platform() == Platform::desktop) g.create_if_missing(Kind::button_quit_small, x, y, depth::menu);
 }
 

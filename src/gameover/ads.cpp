@@ -7,6 +7,7 @@
 #include "core/routines.hpp"
 #include "core/settings.hpp"
 #include "engine/real.hpp"
+#include "platform/storage.hpp"
 #include "screens/widgets.hpp"
 
 namespace cl {
@@ -102,6 +103,14 @@ void AdsInterst::on_key_release(int code) {
 
 // ---- the offer -------------------------------------------------------------------------
 
+namespace {
+
+// The pay line beside the icon: a gap, "+5" (about this wide in fnt_menu),
+// a gap and the gem at the store's price scale.
+constexpr double kPayGap = 18, kPayTextWidth = 76, kPayGemScale = 2.0 / 3.0;
+
+}  // namespace
+
 void ButtonRewardTween::on_create() {
   sprite = spr_video;
   tween_create(*this);
@@ -129,7 +138,17 @@ void ButtonRewardTween::on_pointer_release(int) {
 }
 
 void ButtonRewardTween::on_draw(DrawList& out) {
-  legible_sprite(out, sprite, 0, x, y, xscale, yscale, angle, st().colour, alpha);
+  const Colour c = st().colour;
+  legible_sprite(out, sprite, 0, x, y, xscale, yscale, angle, c, alpha);
+  // What the video pays, right of the icon: "+5" and the gem, breathing with
+  // the icon's pop-in and kicks (at its resting scale 2 they stand still).
+  const double grow = xscale / end_target_scale;
+  const double left = x + (sprite_info(sprite).width / 2.0 * end_target_scale + kPayGap) * grow;
+  legible_text(out, fnt_menu, "+" + format_real(kRewardGlintras), left, y, c, alpha, grow, grow, 0, HAlign::left,
+               VAlign::middle);
+  const double gem = kPayGemScale * grow;
+  legible_sprite(out, spr_currency, 0, left + (kPayTextWidth + kPayGap) * grow + sprite_info(spr_currency).width * gem / 2,
+                 y, gem, gem, 0, c, alpha);
 }
 
 // ---- the video ---------------------------------------------------------------------------

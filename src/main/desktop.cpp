@@ -35,6 +35,7 @@
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_system.hpp"
 #include "platform/sdl/window_fit.hpp"
+#include "platform/sdl/window_icon.hpp"
 #include "platform/files/file_storage.hpp"
 #include "platform/files/folder_lock.hpp"
 #include "platform/headless/memory_storage.hpp"
@@ -484,6 +485,7 @@ int main(int argc, char** argv) {
       report(std::string("cannot open the window: ") + SDL_GetError());
       return 1;
     }
+    cl::set_window_icon(sdl.window, cl::asset_dir());
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl.renderer)
       sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);

@@ -7,6 +7,7 @@
 
 #include "core/legible.hpp"
 #include "engine/real.hpp"
+#include "screens/comfort.hpp"
 #include "screens/menu_title.hpp"
 #include "screens/widgets.hpp"
 
@@ -26,12 +27,27 @@ constexpr double kRingBreath = 0.03, kBracketBob = 5;
 
 bool in_top_row(Kind k) { return kind_has(id(k), kind_flag::top_row); }
 
-// The controls of the page under the top row, top to bottom.
-std::span<const Kind> lower_rows(bool store) {
+// The controls of the page under the top row, top to bottom: those there
+// are (the comfort page's fullscreen row is the desktop's), or all of them
+// while none is there yet.
+std::vector<Kind> lower_rows(const World& w, MenuPage page) {
   static constexpr Kind kTitlePage[] = {Kind::button_start};
   static constexpr Kind kStorePage[] = {Kind::button_buy, Kind::button_close};
-  if (store) return kStorePage;
-  return kTitlePage;
+  static constexpr Kind kComfortPage[] = {Kind::comfort_flash, Kind::comfort_shake, Kind::comfort_fullscreen,
+                                          Kind::comfort_language, Kind::comfort_close};
+  std::span<const Kind> all = kTitlePage;
+  if (page == MenuPage::store) all = kStorePage;
+  if (page == MenuPage::comfort) all = kComfortPage;
+  std::vector<Kind> there;
+  for (Kind k : all)
+    if (w.exists(id(k))) there.push_back(k);
+  if (there.empty()) there.assign(all.begin(), all.end());
+  return there;
+}
+
+bool is_comfort_row(Kind k) {
+  return k == Kind::comfort_flash || k == Kind::comfort_shake || k == Kind::comfort_fullscreen ||
+         k == Kind::comfort_language;
 }
 
 int index_in(std::span<const Kind> rows, Kind k) {
@@ -44,17 +60,19 @@ std::vector<Instance*> top_row(const World& w) {
   std::vector<Instance*> row;
   for (Kind k : kinds_with<kind_flag::top_row>())
     if (Instance* i = w.first(id(k))) row.push_back(i);
-  std::stable_sort(row.begin(), row.end(), [](const Instance* a, const Instance* b) { return a->x < b->x; });
+  // Left to right; the comfort sliders, under the rating button, follow it.
+  std::stable_sort(row.begin(), row.end(),
+                   [](const Instance* a, const Instance* b) { return a->x < b->x || (a->x == b->x && a->y < b->y); });
   return row;
 }
 
 // Puts the focus on a control of the page shown: on the page's main control
 // after a switch of the page, or when its control is gone.
 void bring_onto_page(Game& g, MenuFocus& f) {
-  const bool store = on_store_page(g.world);
-  const std::span<const Kind> rows = lower_rows(store);
-  if (store != f.store_page) {
-    f.store_page = store;
+  const MenuPage page = menu_page(g.world);
+  const std::vector<Kind> rows = lower_rows(g.world, page);
+  if (page != f.page) {
+    f.page = page;
     f.on = rows[0];
   }
   if (in_top_row(f.on) ? !g.world.exists(id(f.on)) : index_in(rows, f.on) < 0) f.on = rows[0];
@@ -70,7 +88,7 @@ void land_on(Game& g, MenuFocus& f, Kind k) {
 }
 
 void move(Game& g, MenuFocus& f, int code) {
-  const std::span<const Kind> rows = lower_rows(f.store_page);
+  const std::vector<Kind> rows = lower_rows(g.world, f.page);
   const std::vector<Instance*> row = top_row(g.world);
   const bool top = in_top_row(f.on);
   const int lower = index_in(rows, f.on);
@@ -121,9 +139,13 @@ void take(Game& g, MenuFocus& f, int code) {
       break;
     case key::left:
     case key::right:
-      // Below the top row of the store page, the arrows turn the carousel.
-      if (f.store_page && !in_top_row(f.on))
+      // Below the top row of the store page, the arrows turn the carousel;
+      // on the comfort page's language row they cycle the languages.
+      if (f.page == MenuPage::store && !in_top_row(f.on))
         take_kind(g, code == key::left ? Kind::button_arrow_left : Kind::button_arrow_right);
+      if (f.page == MenuPage::comfort && is_comfort_row(f.on))
+        if (auto* r = dynamic_cast<ComfortRowBase*>(g.world.first(id(f.on))); r && r->turns() && reachable(g.world, *r))
+          r->press(code == key::left ? -1 : 1);
       break;
     default: break;
   }
@@ -136,10 +158,7 @@ bool menu_takes_keys(const Game& g) {
   return g.in_menu_room() && req(s.play, 0) && req(s.pause, 0) && req(s.gameover, 0);
 }
 
-bool on_store_page(const World& w) {
-  const auto* t = dynamic_cast<const ControlBase*>(w.first(id(Kind::title)));
-  return t && req(t->move, Title::kAway);
-}
+bool on_store_page(const World& w) { return menu_page(w) == MenuPage::store; }
 
 bool reachable(const World& w, const Instance& i) {
   if (!i.alive() || !w.has_mask(i)) return false;
@@ -157,7 +176,7 @@ Instance* focused(Game& g, MenuFocus& f) {
   if (req(g.state.play, 1)) {
     // A game: the next menu starts on PLAY.
     f.on = Kind::button_start;
-    f.store_page = false;
+    f.page = MenuPage::title;
   }
   if (!menu_takes_keys(g)) return nullptr;
   bring_onto_page(g, f);
@@ -172,8 +191,9 @@ void draw_menu_focus(Game& g, MenuFocus& f, DrawList& out) {
   const Colour c = g.state.colour;
   const double breath = std::sin(2 * std::acos(-1.0) * double(g.frames()) / kPulseFrames);
   const Box b = g.world.bounding_box(*i);
-  if (f.on == Kind::button_start || f.on == Kind::button_buy) {
-    // Brackets either side of the caption's box, leaning in and out.
+  if (f.on == Kind::button_start || f.on == Kind::button_buy || is_comfort_row(f.on)) {
+    // Brackets either side of the caption's box (a comfort row's plate),
+    // leaning in and out.
     const double y = (b.top + b.bottom) / 2, bob = kBracketBob * breath;
     legible_sprite(out, spr_focus, kBracketFrame, b.left - kBracketGap + bob, y, 1, 1, 0, c, alpha);
     legible_sprite(out, spr_focus, kBracketFrame, b.right + kBracketGap - bob, y, -1, 1, 0, c, alpha);

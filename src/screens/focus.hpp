@@ -4,12 +4,17 @@
 // as a click's release over it does. Space (a pad's Start) presses PLAY
 // wherever the focus stands.
 //
-//   title page   the top row: rating, music, sound, vibration, colour-blind,
-//                             the glintra counter, quit (desktop)
+//   title page   the top row: rating, the comfort sliders (under it), music,
+//                             sound, vibration, colour-blind, the glintra
+//                             counter, quit (desktop)
 //                PLAY
 //   store page   the top row
 //                the buy button      Left and Right turn the carousel
 //                the close button    (as they do on the buy button)
+//   comfort page the top row
+//                its rows            Left and Right cycle the language on its
+//                                    row (Enter goes on to the next)
+//                the close button
 //
 // Up and Down go from row to row, Left and Right along the top row. A switch
 // of the page puts the focus on the page's main control (PLAY, the buy
@@ -22,13 +27,14 @@
 // mouse hides it, a key shows it again. Escape and Backspace are the rules'
 // keys everywhere and stay so: in the menu, on either page, they quit.
 #include "core/game.hpp"
+#include "screens/menu_title.hpp"
 
 namespace cl {
 
 struct MenuFocus {
   Kind on = Kind::button_start;               // the control the focus stands on
   Kind in_top_row = Kind::button_music_small;  // where Up goes back to in the top row
-  bool store_page = false;                     // the page the focus was last on
+  MenuPage page = MenuPage::title;             // the page the focus was last on
 };
 
 // Whether the menu takes keys now: the menu room, no game, nothing frozen,

@@ -53,8 +53,22 @@ void Title::on_timer(int n) {
 
 void Title::on_step() {
   cl::alpha(*this);
-  const double target = req(move, kAway) ? -W / 2 : W / 2;
-  if (req(move, kHome) || req(move, kAway)) x += (target - x) * ti;
+  const double target = req(move, kAway) ? -W / 2 : req(move, kAside) ? 1.5 * W : W / 2;
+  if (req(move, kHome) || req(move, kAway) || req(move, kAside)) x += (target - x) * ti;
+}
+
+MenuPage menu_page(const World& w) {
+  const auto* t = dynamic_cast<const ControlBase*>(w.first(id(Kind::title)));
+  if (!t) return MenuPage::title;
+  if (req(t->move, Title::kAway)) return MenuPage::store;
+  if (req(t->move, Title::kAside)) return MenuPage::comfort;
+  return MenuPage::title;
+}
+
+void show_page(World& w, MenuPage page) {
+  auto* t = dynamic_cast<ControlBase*>(w.first(id(Kind::title)));
+  if (!t) return;
+  t->move = page == MenuPage::store ? Title::kAway : page == MenuPage::comfort ? Title::kAside : Title::kHome;
 }
 
 void Title::on_draw(DrawList& out) {

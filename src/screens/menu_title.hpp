@@ -2,7 +2,8 @@
 // The title group of the main menu: the logo with its tagline, the striped
 // sun behind it and three light bars under it that pulse out of step. The
 // group fades with the menu, stays (invisible) through play, and slides one
-// room width to the left while the store is open.
+// room width to the left while the store is open, one to the right while the
+// comfort page is.
 #include "core/game.hpp"
 #include "screens/widgets.hpp"
 
@@ -14,6 +15,7 @@ class Title : public Control<Kind::title> {
  public:
   static constexpr double kHome = 0;  // on the title page
   static constexpr double kAway = 1;  // slid out to the left for the store
+  static constexpr double kAside = 2; // slid out to the right for the comfort page
   static constexpr double kScale = 1.75;
   static constexpr double kTaglineDrop = 300;  // the tagline's centre below the logo's
   static constexpr double kSoundDelay = 90;    // frames from the first title to its sound
@@ -23,6 +25,15 @@ class Title : public Control<Kind::title> {
   void on_step() override;
   void on_draw(DrawList& out) override;
 };
+
+// The pages of the menu: the title page; the store one room width to its
+// right, shown with the title group slid away to the left; the comfort page
+// one room width to its left, shown with the group slid away to the right.
+enum class MenuPage { title, store, comfort };
+// The page the title group is on its way to (the title page without one).
+MenuPage menu_page(const World& w);
+// Sends the title group, and with it the pages, on its way to the page.
+void show_page(World& w, MenuPage page);
 
 // The sunset sun behind the logo, in its own colours.
 class TitleSun : public Control<Kind::title_sun> {

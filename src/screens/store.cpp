@@ -23,6 +23,11 @@ constexpr int kBuzz = 250;           // ms, the store's controls when pressed
 constexpr int kCelebrationDebris = 30;
 constexpr double kCelebrationDebrisScale = 0.3;
 constexpr double kPriceDx = 55, kPriceDy = 192, kGemDy = 149, kGemScale = 2.0 / 3.0;
+// The refusal: red on for 6 frames, off for 3 (steady red with the reduced
+// flash); a shake of 14 pixels either way that dies out over the refusal,
+// a swing every 6 frames (a quarter of it with the reduced shake).
+constexpr double kRefusalOn = 6, kRefusalCycle = 9;
+constexpr double kRefusalShift = 14, kRefusalSwing = 6;
 
 // The skin number in 1..13 that a slot field holds (the carousel keeps them
 // whole; anything else reads as skin 1).
@@ -38,10 +43,11 @@ SpriteId slot_image(double v) {
 
 Instance* title_of(World& w) { return w.first(id(Kind::title)); }
 
-// Switches the title group, and with it the store page, between its two places.
+// Switches the title group, and with it the store page, between its two
+// places: the store page, or back to the title page. From the comfort page
+// the counter goes on to the store.
 void switch_page(Game& g) {
-  if (auto* t = dynamic_cast<ControlBase*>(title_of(g.world)))
-    t->move = req(t->move, Title::kHome) ? Title::kAway : Title::kHome;
+  show_page(g.world, menu_page(g.world) == MenuPage::store ? MenuPage::title : MenuPage::store);
 }
 
 double wrap13(double v) {
@@ -114,6 +120,7 @@ void ButtonBuy::on_create() {
   price = 0;
   bought = 0;
   audio_played = 0;
+  refused = 0;
   str = " ";
   str2 = " ";
 }
@@ -130,6 +137,7 @@ void ButtonBuy::follow_centre() {
 
 void ButtonBuy::on_step() {
   if (!step_large_button(*this)) return;
+  if (refused > 0) refused -= 1;
   if (const Instance* p = world().first(id(Kind::button_start))) {
     x = p->x + W;
     y = p->y;
@@ -143,6 +151,7 @@ void ButtonBuy::on_timer(int n) {
 }
 
 void ButtonBuy::turn(int by) {
+  refused = 0;  // the refusal was the price the carousel turns away from
   spr_1 = wrap13(spr_1 + by);
   spr_2 = wrap13(spr_2 + by);
   spr_3 = wrap13(spr_3 + by);
@@ -178,7 +187,22 @@ void ButtonBuy::on_pointer_release(int) {
     g.audio.play(snd_error, 0, false);
     audio_played = 1;
     set_timer(0, kErrorHold);
+    refused = kRefusalFrames;
   }
+}
+
+Colour ButtonBuy::price_colour(Colour normal) const {
+  if (!(refused > 0)) return normal;
+  if (req(st().reduce_flash, 1)) return c_red;
+  const double shown = kRefusalFrames - refused;  // frames since the refusal
+  return std::fmod(shown, kRefusalCycle) < kRefusalOn ? c_red : normal;
+}
+
+double ButtonBuy::price_shift() const {
+  if (!(refused > 0)) return 0;
+  const double shown = kRefusalFrames - refused;
+  const double reach = kRefusalShift * (req(st().reduce_shake, 1) ? 0.25 : 1) * refused / kRefusalFrames;
+  return reach * std::sin(2 * std::acos(-1.0) * shown / kRefusalSwing);
 }
 
 void ButtonBuy::celebrate() {
@@ -212,9 +236,11 @@ void ButtonBuy::on_draw(DrawList& out) {
   out.sprite(slot_image(spr_2), 0, x, sy, 1, 1, 0, c, 1);
   out.sprite(slot_image(spr_3), 0, x + kSlotGap, sy, 1, 1, 0, c, 1);
   if (req(bought, 0)) {
-    legible_text(out, fnt_menu, format_real(price), x - kPriceDx, y - kPriceDy, c, 1, 1, 1, 0, HAlign::centre,
+    const Colour pc = price_colour(c);
+    const double dx = price_shift();
+    legible_text(out, fnt_menu, format_real(price), x - kPriceDx + dx, y - kPriceDy, pc, 1, 1, 1, 0, HAlign::centre,
                  VAlign::top);
-    legible_sprite(out, spr_currency, 0, x + kPriceDx, y - kGemDy, kGemScale, kGemScale, 0, c, 1);
+    legible_sprite(out, spr_currency, 0, x + kPriceDx + dx, y - kGemDy, kGemScale, kGemScale, 0, pc, 1);
   }
 }
 

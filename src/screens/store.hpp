@@ -31,11 +31,15 @@ class ButtonBuy : public Control<Kind::button_buy> {
   static constexpr double kSlotGap = 384;      // between the slots, and the slots above the button
   static constexpr double kHeaderRise = 750;   // the mode's header above the button
   static constexpr double kErrorHold = 60;     // frames between two error sounds
+  // A refused purchase: the price and its gem flash red and shake for this
+  // many frames, started with the error sound (so at most once in 60).
+  static constexpr double kRefusalFrames = 36;
 
   double spr_1 = 13, spr_2 = 1, spr_3 = 2;  // skins in the left, centre and right slots
   double price = 0;         // of the centre skin while it is not owned
   double bought = 0;        // 1 when the centre skin is owned or is the random mode
   double audio_played = 0;  // 1 while the error sound is held back
+  double refused = 0;       // frames left of the refusal's flash and shake
 
   void on_create() override;
   void on_step() override;
@@ -48,6 +52,10 @@ class ButtonBuy : public Control<Kind::button_buy> {
   void turn(int by);
   // Price and ownership of the centre skin, as the caption shows them.
   void follow_centre();
+  // Where the refusal has the price now: its colour and its sideways shift
+  // (the colour given, no shift, once the refusal is over).
+  Colour price_colour(Colour normal) const;
+  double price_shift() const;
 
  private:
   void celebrate();

@@ -99,6 +99,9 @@ const Slot kLayout[] = {
     {Kind::button_colourblind_small, [](double s) { return 6.75 * s + s; }, top_row},
     {Kind::button_currency, [](double s) { return 8.5 * s + s; }, top_row},
     {Kind::button_quit_small, [](double s) { return W - 2 * s; }, top_row},
+    // Under the rating button, a toggle's gap below it: the top row has no
+    // room left beside the counter's "x 999" on the desktop.
+    {Kind::button_comfort_small, [](double s) { return s; }, [](double s) { return 2.5 * s; }},
     {Kind::button_pause_small, centre_x, button_y},
     {Kind::title, centre_x, title_y},
     {Kind::title_sun, centre_x, title_y},

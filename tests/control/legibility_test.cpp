@@ -2,7 +2,8 @@
 // measured on the rendered pixels of real screens: the menu with a caption,
 // the store, the lane with a points pop-up, the paused game with its
 // countdown, the paused game with what the next key does, the menu's focus
-// on a toggle and on PLAY, and the tally paying
+// on a toggle and on PLAY, the comfort page with the focus on a row, and the
+// tally paying
 // out and offering the rewarded video. (The keys shown under the shoot
 // buttons early in a game are faint on purpose, under the share of light
 // this counts as a letter's, and are not measured.)
@@ -111,6 +112,7 @@ bool is_picture(SpriteId s) {
     case spr_debris:
     case spr_skin13:
     case spr_button:
+    case spr_comfort_row:  // the comfort page's plates: their words are measured
       return true;
     default:
       return s >= spr_enemy1 && s <= spr_enemy12;
@@ -140,6 +142,7 @@ bool is_icon(SpriteId s) {
     case spr_button_circle:
     case spr_focus:
     case spr_keycap:
+    case spr_button_comfort:
       return true;
     default:
       return false;
@@ -550,6 +553,15 @@ const ScreenCase kScreens[] = {
        s.h = std::make_unique<Harness>();
        s.h->run(kSettled);
        s.h->key(key::down);  // the brackets round PLAY
+     }},
+    {"Comfort",
+     [](Screen& s) {
+       s.h = std::make_unique<Harness>();  // the desktop's, with the fullscreen row
+       s.h->s().language = 3;              // the longest words, with an accent
+       s.h->run(kSettled);
+       tap_on(*s.h, Kind::button_comfort_small);
+       s.h->run(150);
+       s.h->key(key::down);  // the brackets round the second row
      }},
     {"TallyPayout",
      [](Screen& s) {

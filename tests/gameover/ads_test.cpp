@@ -288,6 +288,37 @@ void take_offer(AdGame& a) {
   a.release_over_offer();
 }
 
+TEST(RewardedVideo, TheOfferSaysWhatItPays) {
+  AdGame a(Platform::android, quick());
+  a.cycle(1);
+  a.lose(1, true);
+  a.h.run(120);  // popped in and settled
+  auto* b = a.h.w().first<ButtonRewardTween>();
+  ASSERT_NE(b, nullptr);
+  const DrawCommand* pay = nullptr;
+  const DrawCommand* gem = nullptr;
+  const DrawCommand* icon = nullptr;
+  for (const DrawCommand& c : a.h.g().draw.commands()) {
+    if (c.kind == DrawKind::text && c.text == "+5" && !(c.outline > 0)) pay = &c;
+    if (c.kind == DrawKind::sprite && c.sprite == spr_currency) gem = &c;
+    if (c.kind == DrawKind::sprite && c.sprite == spr_video) icon = &c;
+  }
+  ASSERT_NE(pay, nullptr) << "no +5 beside the offer";
+  ASSERT_NE(gem, nullptr) << "no gem beside the offer";
+  ASSERT_NE(icon, nullptr);
+  // Right of the icon's edge, on its line, the gem right of the figure; all
+  // within the room and in the offer's colour.
+  const double icon_right = b->x + sprite_info(spr_video).width * b->xscale / 2;
+  EXPECT_GT(pay->x, icon_right);
+  EXPECT_EQ(pay->halign, HAlign::left);
+  EXPECT_NEAR(pay->y, b->y, 1e-6);
+  EXPECT_GT(gem->x, pay->x + 40);
+  EXPECT_NEAR(gem->y, b->y, 1e-6);
+  EXPECT_LT(gem->x + sprite_info(spr_currency).width * gem->xscale / 2, W);
+  EXPECT_EQ(pay->colour, icon->colour);
+  EXPECT_EQ(gem->colour, icon->colour);
+}
+
 TEST(RewardedVideo, WatchedPaysFiveOneFrameLaterWritesThemAndRebuildsTheMenu) {
   AdGame a(Platform::android, quick());
   take_offer(a);

@@ -17,13 +17,18 @@ namespace {
 
 constexpr int kUp = key::up, kDown = key::down, kLeft = key::left, kRight = key::right;
 
-// The menu built and PLAY grown in; with `store`, the store page opened by a
-// tap on the counter and slid in, with glintras to spend.
-void reach_menu(Played& p, bool store) {
+// The pages a case starts on.
+enum Page { kTitlePage, kStorePage, kComfortPage };
+
+// The menu built and PLAY grown in; on the store page, opened by a tap on
+// the counter and slid in, with glintras to spend; on the comfort page,
+// opened by a tap on the sliders.
+void reach_menu(Played& p, int page) {
   p.h.run(120);
-  if (!store) return;
+  if (page == kTitlePage) return;
   p.h.s().glintras = 20;
-  p.play(tap_lines(p.h.w(), *p.h.w().first(id(Kind::button_currency))), 2);
+  const Kind opener = page == kStorePage ? Kind::button_currency : Kind::button_comfort_small;
+  p.play(tap_lines(p.h.w(), *p.h.w().first(id(opener))), 2);
   p.h.run(120);
 }
 
@@ -42,7 +47,7 @@ std::string key_walk(const std::vector<int>& keys, int& last) {
 
 struct Reach {
   const char* name;
-  bool store;             // on the store page
+  int page;               // the page it starts on
   std::vector<int> keys;  // the last one takes the control
   Kind tapped;            // the control a tap takes instead
 };
@@ -57,7 +62,7 @@ TEST_P(KeysReachTheMenu, AsATapDoes) {
   const Reach& r = GetParam();
   constexpr int kAfter = 150;  // a quit fade ends, a store page slides
   Played keys, tap, idle;
-  for (Played* p : {&keys, &tap, &idle}) reach_menu(*p, r.store);
+  for (Played* p : {&keys, &tap, &idle}) reach_menu(*p, r.page);
 
   int last = 0;
   keys.play(key_walk(r.keys, last), kAfter);
@@ -82,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         Reach{"play_enter", false, {key::enter}, Kind::button_start},
         Reach{"play_space", false, {key::space}, Kind::button_start},
         Reach{"play_space_from_the_top_row", false, {kUp, kRight, key::space}, Kind::button_start},
-        Reach{"rating", false, {kUp, kLeft, key::enter}, Kind::button_rate_small},
+        Reach{"rating", false, {kUp, kLeft, kLeft, key::enter}, Kind::button_rate_small},
+        // The comfort sliders stand under the rating button, and come after
+        // it along the row.
+        Reach{"comfort", false, {kUp, kLeft, key::enter}, Kind::button_comfort_small},
         Reach{"music", false, {kUp, key::enter}, Kind::button_music_small},
         Reach{"sound", false, {kUp, kRight, key::enter}, Kind::button_sound_small},
         Reach{"vibration", false, {kUp, kRight, kRight, key::enter}, Kind::button_vibration_small},
@@ -98,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
         Reach{"turn_from_the_close_button", true, {kDown, kRight}, Kind::button_arrow_right},
         Reach{"close", true, {kDown, key::enter}, Kind::button_close},
         Reach{"counter_from_the_store", true, {kUp, kRight, kRight, kRight, kRight, key::enter},
+              Kind::button_currency},
+        // The comfort page: the focus is on its first row; Down goes from row
+        // to row and on to the close button, Up back to the top row.
+        Reach{"reduced_flash", kComfortPage, {key::enter}, Kind::comfort_flash},
+        Reach{"reduced_shake", kComfortPage, {kDown, key::enter}, Kind::comfort_shake},
+        Reach{"fullscreen_on_click", kComfortPage, {kDown, kDown, key::enter}, Kind::comfort_fullscreen},
+        Reach{"language", kComfortPage, {kDown, kDown, kDown, key::enter}, Kind::comfort_language},
+        Reach{"comfort_close", kComfortPage, {kDown, kDown, kDown, kDown, key::enter}, Kind::comfort_close},
+        Reach{"sliders_from_the_comfort_page", kComfortPage, {kUp, kLeft, key::enter},
+              Kind::button_comfort_small},
+        Reach{"counter_from_the_comfort_page", kComfortPage, {kUp, kRight, kRight, kRight, kRight, key::enter},
               Kind::button_currency}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -116,7 +135,7 @@ TEST(KeysReachTheMenu, TurningTheCarouselThenBuyingPaysForTheSkinInTheMiddle) {
 // Where the focus goes, key by key.
 struct Walk {
   const char* name;
-  bool store;
+  int page;
   std::vector<int> keys;
   Kind lands_on;
 };
@@ -128,7 +147,7 @@ class FocusWalk : public ::testing::TestWithParam<Walk> {};
 TEST_P(FocusWalk, LandsOn) {
   const Walk& c = GetParam();
   Played p;
-  reach_menu(p, c.store);
+  reach_menu(p, c.page);
   int last = 0;
   const std::string walk = key_walk(c.keys, last);
   p.play(walk, last + 2);
@@ -147,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{"down_from_play_stays", false, {kDown}, Kind::button_start},
         Walk{"up_goes_to_the_music_toggle", false, {kUp}, Kind::button_music_small},
         Walk{"up_in_the_top_row_stays", false, {kUp, kUp}, Kind::button_music_small},
-        Walk{"the_left_end_of_the_row_holds", false, {kUp, kLeft, kLeft, kLeft}, Kind::button_rate_small},
+        Walk{"the_left_end_of_the_row_holds", false, {kUp, kLeft, kLeft, kLeft, kLeft}, Kind::button_rate_small},
         Walk{"the_right_end_of_the_row_holds", false, {kUp, kRight, kRight, kRight, kRight, kRight, kRight, kRight},
              Kind::button_quit_small},
         Walk{"up_again_returns_where_it_left_the_row", false, {kUp, kRight, kRight, kDown, kUp},
@@ -160,8 +179,40 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{"left_and_right_keep_buy", true, {kLeft, kRight, kRight}, Kind::button_buy},
         Walk{"opening_the_store_by_key_lands_on_buy", false, {kUp, kRight, kRight, kRight, kRight, key::enter},
              Kind::button_buy},
-        Walk{"closing_it_lands_on_play", true, {kDown, key::enter}, Kind::button_start}),
+        Walk{"closing_it_lands_on_play", true, {kDown, key::enter}, Kind::button_start},
+        Walk{"the_comfort_page_starts_on_its_first_row", kComfortPage, {}, Kind::comfort_flash},
+        Walk{"down_the_comfort_rows_to_close", kComfortPage, {kDown, kDown, kDown, kDown, kDown},
+             Kind::comfort_close},
+        Walk{"left_and_right_keep_a_comfort_row", kComfortPage, {kDown, kLeft, kRight}, Kind::comfort_shake},
+        Walk{"up_from_the_first_comfort_row_to_the_top_row", kComfortPage, {kUp}, Kind::button_music_small},
+        Walk{"opening_the_comfort_page_by_key_lands_on_its_first_row", false, {kUp, kLeft, key::enter},
+             Kind::comfort_flash},
+        Walk{"closing_the_comfort_page_lands_on_play", kComfortPage, {kDown, kDown, kDown, kDown, key::enter},
+             Kind::button_start},
+        Walk{"the_counter_goes_on_from_the_comfort_page_to_the_store", kComfortPage,
+             {kUp, kRight, kRight, kRight, kRight, key::enter}, Kind::button_buy}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Left and Right turn the language row, both ways and round the six; on
+// the switches they switch nothing.
+TEST(ComfortFocus, LeftAndRightTurnTheLanguageRowOnly) {
+  Played p;
+  reach_menu(p, kComfortPage);
+  auto walk = [&](const std::vector<int>& keys) {
+    int last = 0;
+    const std::string lines = key_walk(keys, last);
+    p.play(lines, last + 2);
+  };
+  walk({kLeft, kRight, kRight});  // on the reduced flash row
+  EXPECT_EQ(p.h.s().reduce_flash, 0);
+  EXPECT_EQ(p.h.s().language, 0);
+  walk({kDown, kDown, kDown, kLeft});
+  EXPECT_EQ(p.h.s().language, 5) << "from English back round to Italian";
+  walk({kRight, kRight, kRight});
+  EXPECT_EQ(p.h.s().language, 2);
+  walk({key::enter});
+  EXPECT_EQ(p.h.s().language, 3) << "Enter goes on to the next";
+}
 
 int focus_drawn(Game& g) { return int(sprites(g, spr_focus).size()); }
 

@@ -3,6 +3,8 @@
 // hold, saving, and the carousel's fresh start after a game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -284,6 +286,86 @@ TEST(Store, TooFewGlintrasSoundTheErrorAtMostOnceInSixtyFrames) {
   EXPECT_EQ(h.plays(snd_explosion, from), 0);
   EXPECT_EQ(h.s().glintras, 2);
   EXPECT_EQ(h.s().sbuy2, 0);
+}
+
+// The refused purchase shows itself on the price and its gem, over the
+// frames after the press: how many of them draw the gem red, how far it
+// strays from its place at most, and whether it is home again at the end.
+struct Refusal {
+  int red = 0, frames = 0;
+  double widest = 0;
+  bool home_at_end = false;
+};
+
+Refusal watch_refusal(StoreGame& h, int frames) {
+  Refusal r;
+  for (int f = 0; f < frames; ++f) {
+    h.run(1);
+    const std::vector<DrawCommand> gems = sprites(h.g(), spr_currency);
+    const DrawCommand* gem = nullptr;
+    for (const DrawCommand& d : gems)
+      if (std::abs(d.y - (h.buy()->y - 149)) < 1e-6) gem = &d;
+    if (!gem) continue;
+    ++r.frames;
+    r.red += gem->colour == c_red && h.s().colour != c_red;
+    const double off = std::abs(gem->x - (h.buy()->x + 55));
+    r.widest = std::max(r.widest, off);
+    r.home_at_end = off < 1e-9 && gem->colour == h.s().colour;
+  }
+  return r;
+}
+
+TEST(Store, ARefusedPurchaseFlashesThePriceRedAndShakesItWithTheErrorSound) {
+  const struct {
+    const char* flash;
+    const char* shake;
+    int min_red, max_red;  // of the 36 frames of the refusal
+    double min_reach, max_reach;
+  } cases[] = {
+      {"0", "0", 16, 30, 6, 14},   // flashing, the full shake
+      {"1", "0", 34, 36, 6, 14},   // steady red
+      {"0", "1", 16, 30, 1, 3.5},  // a quarter of the shake
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("reduce_flash=") + c.flash + " reduce_shake=" + c.shake);
+    StoreGame h;
+    h.set_file("glintras", "2");
+    h.set_file("reduce_flash", c.flash);
+    h.set_file("reduce_shake", c.shake);
+    h.to_menu();
+    h.open_store();
+    h.turn(Kind::button_arrow_right);  // skin 2, price 3
+    Refusal calm = watch_refusal(h, 10);
+    EXPECT_EQ(calm.red, 0);
+    EXPECT_EQ(calm.widest, 0);
+    h.press_buy();
+    const Refusal r = watch_refusal(h, 40);
+    EXPECT_GE(r.red, c.min_red);
+    EXPECT_LE(r.red, c.max_red);
+    EXPECT_GE(r.widest, c.min_reach);
+    EXPECT_LE(r.widest, c.max_reach);
+    EXPECT_TRUE(r.home_at_end);
+    // Within the error sound's hold a press shows nothing again; after it, it does.
+    h.press_buy();
+    EXPECT_EQ(watch_refusal(h, 10).red, 0);
+    h.run(10);
+    h.press_buy();
+    EXPECT_GE(watch_refusal(h, 36).red, c.min_red / 2);
+  }
+}
+
+TEST(Store, AnAffordableOrOwnedSkinNeverShowsTheRefusal) {
+  StoreGame h;
+  h.set_file("glintras", "5");
+  h.to_menu();
+  h.open_store();
+  h.turn(Kind::button_arrow_right);  // skin 2, price 3: bought
+  h.press_buy();
+  EXPECT_EQ(h.s().sbuy2, 1);
+  h.turn(Kind::button_arrow_right);  // skin 3, price 3, 2 left: refused
+  h.press_buy();
+  h.turn(Kind::button_arrow_right);  // turning away ends the refusal
+  EXPECT_EQ(watch_refusal(h, 36).red, 0);
 }
 
 TEST(Store, EveryPressSavesAndBuzzes) {

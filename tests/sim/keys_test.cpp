@@ -133,6 +133,98 @@ TEST(KeysFullscreen, LeavingWithF11IsKeptInTheSettingsFile) {
   fs::remove_all(d);
 }
 
+// The comfort page by every way in: the keys, a pad, the mouse on the
+// desktop and touch on a phone. Each switches both comfort settings on,
+// the desktop's the fullscreen row off, turns the language and comes back
+// with the close button, then PLAY: the settings file holds every choice
+// when read back, and PLAY answering shows the title page is back.
+struct ComfortWay {
+  const char* name;
+  const char* platform;
+  const char* script;
+  const char* language;  // what the file holds after it
+  bool windowed;         // the fullscreen row was switched off
+};
+
+class ComfortPage : public ::testing::TestWithParam<ComfortWay> {};
+
+TEST_P(ComfortPage, EveryChoiceIsWrittenAtOnceAndTheWayBackLeadsToPlay) {
+  const ComfortWay& way = GetParam();
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_comfort_" + way.name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  std::ofstream(d / "in.txt") << way.script;
+  const SimRun r = sim({"--frames", "520", "--platform", way.platform, "--settings", d.string(), "--input",
+                        (d / "in.txt").string(), "--state", "260", "--state", "499", "--state", "520"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(state_at(r.out, "260")["count.comfort_flash"], "1") << "the page was made";
+  EXPECT_EQ(state_at(r.out, "260")["count.comfort_fullscreen"], std::string(way.platform) == "desktop" ? "1" : "")
+      << "the fullscreen row is the desktop's";
+  EXPECT_EQ(state_at(r.out, "499")["play"], "0");
+  EXPECT_EQ(state_at(r.out, "520")["play"], "1") << "PLAY did not answer: the title page is not back";
+  EXPECT_EQ(state_at(r.out, "520")["language"], way.language);
+  const std::string file = file_text(d / "settings.ini");
+  EXPECT_NE(file.find("global.reduce_flash=1"), std::string::npos) << file;
+  EXPECT_NE(file.find("global.reduce_shake=1"), std::string::npos) << file;
+  EXPECT_NE(file.find(std::string("global.language=") + way.language), std::string::npos) << file;
+  if (way.windowed) EXPECT_NE(file.find("global.windowed=1"), std::string::npos) << file;
+  else EXPECT_EQ(file.find("global.windowed=1"), std::string::npos) << file;
+  fs::remove_all(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ComfortPage,
+    ::testing::Values(
+        // Up to the music toggle, Left to the sliders, Enter: the page, its
+        // first row in focus. Enter on each row, Down between them; on the
+        // language row Right, Right, Left (to 1) and Enter (to 2); Down to
+        // the close button, Enter; PLAY from Enter.
+        ComfortWay{"keys", "desktop",
+                   "140 key 38\n142 key 37\n144 key 13\n220 key 13\n230 key 40\n232 key 13\n240 key 40\n"
+                   "242 key 13\n250 key 40\n252 key 39\n260 key 39\n262 key 37\n264 key 13\n270 key 40\n"
+                   "272 key 13\n500 key 13\n",
+                   "2", true},
+        // The same from a pad's D-pad and A.
+        ComfortWay{"pad", "desktop",
+                   "140 pad dpup 1\n141 pad dpup 0\n142 pad dpleft 1\n143 pad dpleft 0\n144 pad a 1\n145 pad a 0\n"
+                   "220 pad a 1\n221 pad a 0\n230 pad dpdown 1\n231 pad dpdown 0\n232 pad a 1\n233 pad a 0\n"
+                   "240 pad dpdown 1\n241 pad dpdown 0\n242 pad a 1\n243 pad a 0\n250 pad dpdown 1\n"
+                   "251 pad dpdown 0\n252 pad dpright 1\n253 pad dpright 0\n260 pad a 1\n261 pad a 0\n"
+                   "270 pad dpdown 1\n271 pad dpdown 0\n272 pad a 1\n273 pad a 0\n500 pad a 1\n501 pad a 0\n",
+                   "2", true},
+        // Clicks on the sliders, the rows and the close button, then PLAY.
+        ComfortWay{"mouse", "desktop",
+                   "140 tap 72 180\n220 tap 540 760\n230 tap 540 930\n240 tap 540 1100\n250 tap 540 1270\n"
+                   "270 tap 540 1750\n500 tap 540 1420\n",
+                   "1", true},
+        // A phone's taps: no fullscreen row, so the language row is the third.
+        ComfortWay{"touch", "android",
+                   "140 tap 72 180\n220 tap 540 760\n230 tap 540 930\n240 tap 540 1100\n250 tap 540 1100\n"
+                   "270 tap 540 1750\n500 tap 540 1420\n",
+                   "2", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The keys stay the player's to write by hand: the page shows what the file
+// holds, and a language the file names outside the six reads as English and
+// turns on from there.
+TEST(ComfortPageFile, ShowsTheFilesValuesAndWritesOnlyWhatIsPressed) {
+  const fs::path d = fs::temp_directory_path() / ("cl_keys_" + std::to_string(getpid()) + "_comfort_file");
+  fs::remove_all(d);
+  fs::create_directories(d);
+  std::ofstream(d / "settings.ini") << "[mydata]\n; mine\nglobal.reduce_flash=1\nglobal.windowed=1\nglobal.language=9\n";
+  std::ofstream(d / "in.txt") << "140 tap 72 180\n220 tap 540 930\n";
+  const SimRun r = sim({"--frames", "300", "--settings", d.string(), "--input", (d / "in.txt").string(), "--state",
+                        "300"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string file = file_text(d / "settings.ini");
+  EXPECT_NE(file.find("; mine"), std::string::npos) << file;
+  EXPECT_NE(file.find("global.reduce_flash=1"), std::string::npos) << "left as written: " << file;
+  EXPECT_NE(file.find("global.reduce_shake=1"), std::string::npos) << "the row pressed: " << file;
+  EXPECT_NE(file.find("global.windowed=1"), std::string::npos) << file;
+  EXPECT_NE(file.find("global.language=9"), std::string::npos) << "a save writes the language back as read: " << file;
+  fs::remove_all(d);
+}
+
 // Pixels of a 70-pixel square at (x, y) that two pictures show apart (by
 // more than 60 in a channel).
 int differing(const cl::test::Png& a, const cl::test::Png& b, int x, int y) {

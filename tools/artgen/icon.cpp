@@ -10,6 +10,8 @@ namespace artgen {
 
 namespace {
 
+constexpr int kWindowIconSize = 64;
+
 void draw_icon(int size, const std::filesystem::path& path) {
   Canvas canvas(size, size);
   cairo_t* cr = canvas.cr();
@@ -54,7 +56,7 @@ void draw_icon(int size, const std::filesystem::path& path) {
 
 }  // namespace
 
-int make_icons(const std::string& out_dir) {
+int make_icons(const std::string& out_dir, const std::string& window_icon) {
   // hicolor's layout: <size>x<size>/apps/chromalane.png
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);
@@ -63,6 +65,14 @@ int make_icons(const std::string& out_dir) {
     draw_icon(size, dir / "chromalane.png");
   }
   std::printf("artgen: drew the icon into %s\n", out_dir.c_str());
+  // The window's own icon, which the game gives its window (title bars,
+  // task bars, Alt+Tab); 64 pixels, which window managers scale down well.
+  if (!window_icon.empty()) {
+    const std::filesystem::path path(window_icon);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    draw_icon(kWindowIconSize, path);
+    std::printf("artgen: drew the window icon as %s\n", window_icon.c_str());
+  }
   return 0;
 }
 

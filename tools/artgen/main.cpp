@@ -4,6 +4,8 @@
 //   artgen <out_dir>                    draw <out_dir>/<name>.png for every sprite
 //   artgen --sheet <out.png> <dir>      contact sheet of the strips in <dir>
 //   artgen --preview <out.png> <dir>    a mock play screen at window size
+//   artgen --icons <hicolor_dir> [<png>] the application icon at the menus' sizes,
+//                                       and the window's icon
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -18,7 +20,7 @@
 #include "review.hpp"
 
 namespace artgen {
-int make_icons(const std::string& out_dir);  // icon.cpp
+int make_icons(const std::string& out_dir, const std::string& window_icon);  // icon.cpp
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,7 +100,7 @@ void usage() {
                "usage: artgen <out_dir>\n"
                "       artgen --sheet <out.png> <sprite_dir>\n"
                "       artgen --preview <out.png> <sprite_dir>\n"
-               "       artgen --icons <hicolor_dir>\n");
+               "       artgen --icons <hicolor_dir> [<window_icon.png>]\n");
 }
 
 }  // namespace
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && !args[0].empty() && args[0][0] != '-') return artgen::generate(args[0]);
     if (args.size() == 3 && args[0] == "--sheet") return artgen::make_sheet(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--preview") return artgen::make_preview(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "--icons") return artgen::make_icons(args[1]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "--icons")
+      return artgen::make_icons(args[1], args.size() == 3 ? args[2] : std::string());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "artgen: %s\n", e.what());
     return 1;

@@ -465,6 +465,35 @@ void paint_button_quit(cairo_t* cr, const Frame&) {
   });
 }
 
+void paint_button_comfort(cairo_t* cr, const Frame&) {
+  small_control(cr, true, [](cairo_t* k, double level) {
+    // Three sliders, their knobs at different settings: the comfort page.
+    const double knobs[] = {30, 44, 26};
+    for (int i = 0; i < 3; ++i) {
+      const double y = 25 + 11 * i;
+      cairo_move_to(k, 19, y);
+      cairo_line_to(k, 53, y);
+      stroke_line(k, 3.2, level);
+      cairo_arc(k, knobs[i], y, 4.6, 0, 2 * kPi);
+      grey(k, level);
+      cairo_fill(k);
+    }
+  });
+}
+
+// ---- a row of the comfort page (880 x 136, drawn at 1, rainbow tint) -------------------
+
+void paint_comfort_row(cairo_t* cr, const Frame& f) {
+  // A dark plate that sets the row's words off from the sky (black stays
+  // black under the tint), inside a thin frame of light.
+  rounded_rect(cr, 6, 6, f.width - 12, f.height - 12, 40);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 4);
+  grey(cr, 1.0, 0.55);
+  cairo_stroke(cr);
+}
+
 // ---- pause button (128 x 128, 2 frames, drawn at 1, rainbow tint) ---------------------
 //
 // The catalogue puts its origin below the image, so the button stands above
@@ -509,6 +538,8 @@ const Art kArt[] = {
     {cl::spr_button_rate, paint_button_rate},
     {cl::spr_button_quit, paint_button_quit},
     {cl::spr_button_pause, paint_button_pause},
+    {cl::spr_button_comfort, paint_button_comfort},
+    {cl::spr_comfort_row, paint_comfort_row},
 };
 
 }  // namespace
