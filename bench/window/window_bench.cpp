@@ -11,8 +11,8 @@
 //                            one screen of it (on a software driver the
 //                            frame's time follows that area)
 //   bench_window empty       an empty window of the game's size on the same
-//                            renderer, idling; prints its resident memory and
-//                            the anonymous part of it
+//                            renderer, idling; prints its resident memory, the
+//                            anonymous part of it and the GL driver's pages
 //   bench_window breakdown   resident memory as the game's parts come in
 //   bench_window startup GAME [GAME...]
 //                            from the launch to the first presented frame,
@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,23 @@ double rss_mb(const char* field = "VmRSS:") {
   for (std::string line; std::getline(f, line);)
     if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024;
   return 0;
+}
+
+// Resident memory of this process's mappings of the GL driver's own files
+// (Mesa's driver and the LLVM it compiles shaders with), in MB: pages the
+// driver touches for what is drawn, not memory of the program's.
+double driver_mb() {
+  std::ifstream f("/proc/self/smaps");
+  bool driver = false;
+  double kb = 0;
+  for (std::string line; std::getline(f, line);) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+        line.find(' ') > line.find('-'))
+      driver = line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos;
+    else if (driver && line.rfind("Rss:", 0) == 0)
+      kb += std::stod(line.substr(4));
+  }
+  return kb / 1024;
 }
 
 // CPU time of this process so far, all its threads, in ms.
@@ -316,7 +334,7 @@ int empty() {
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
   });
-  std::printf("%.1f %.1f\n", rss_mb(), rss_mb("RssAnon:"));
+  std::printf("%.1f %.1f %.1f\n", rss_mb(), rss_mb("RssAnon:"), driver_mb());
   return 0;
 }
 

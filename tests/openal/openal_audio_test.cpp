@@ -399,6 +399,26 @@ TEST_F(OpenAlTest, EffectsNeverTakeTheMusicVoices) {
   EXPECT_FALSE(a->is_playing(shots[0]));
 }
 
+// The game's pool in full at once, as the loudest moments ask: all 64
+// effect voices and a track, each heard (the context OpenAL makes must
+// give the game every source it asks for).
+TEST_F(OpenAlTest, EveryVoiceOfThePoolSoundsAtOnce) {
+  constexpr int kVoices = 64;
+  constexpr double kEach = kAmp / 2 / kVoices;
+  assets.ogg(bgm_menu, tone(4.0, 300, kAmp / 2));
+  assets.wav(snd_laser, tone(1.0, 1000, kEach));
+  auto a = start(kVoices);
+  const Playback music = a->play(bgm_menu, 0, true);
+  run(*a, mix, 0.2);
+  std::vector<Playback> shots;
+  for (int i = 0; i < kVoices; ++i) shots.push_back(a->play(snd_laser, 1, false));
+  run(*a, mix, 0.3);
+  for (const Playback& p : shots) EXPECT_TRUE(a->voiced(p));
+  EXPECT_TRUE(a->voiced(music));
+  EXPECT_NEAR(mix.tone(0.3, 0.5, 1000), kVoices * kEach, kAmp * 0.03);  // the shots add up, every one
+  EXPECT_GT(mix.tone(0.3, 0.5, 300), kAmp / 2 * 0.9);
+}
+
 TEST_F(OpenAlTest, MissingAndBrokenFilesPlaySilentlyAndAreReportedOnce) {
   assets.wav(snd_tick, tone(0.5, 500, kAmp));
   assets.raw(snd_button, "RIFF....WAVEjunk");

@@ -71,6 +71,11 @@ std::unique_ptr<Device> open_device(const OpenAlOptions& o, const SoundTable& so
   // output only, and a float loopback device would go unlimited).
   attrs.push_back(ALC_OUTPUT_LIMITER_SOFT);
   attrs.push_back(o.output_limiter ? ALC_TRUE : ALC_FALSE);
+  // No effect sends: the game uses no effect slots, and OpenAL Soft sizes
+  // each of the 256 voices it allocates with every context by the sends it
+  // may feed (0.7 MB less with none; the number of voices is its own).
+  attrs.push_back(ALC_MAX_AUXILIARY_SENDS);
+  attrs.push_back(0);
   attrs.push_back(0);
   d->context = alcCreateContext(d->device, attrs.data());
   if (!d->context) {

@@ -51,7 +51,42 @@ std::size_t Images::SizedHash::operator()(const SizedKey& k) const {
 
 Images::Images(SDL_Renderer* target, RoomSize room) : r_(target), room_(room) {
   SDL_RendererInfo info{};
-  software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const bool known = SDL_GetRendererInfo(target, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // The function each of SDL's OpenGL renderers attaches its targets with.
+  const char* attach = !known || !info.name                     ? nullptr
+                       : std::strcmp(info.name, "opengl") == 0    ? "glFramebufferTexture2DEXT"
+                       : std::strcmp(info.name, "opengles2") == 0 ? "glFramebufferTexture2D"
+                                                                  : nullptr;
+  if (attach) attach_ = reinterpret_cast<AttachTexture>(SDL_GL_GetProcAddress(attach));
+}
+
+void Images::destroy_target(SDL_Texture* t) {
+  if (!t) return;
+  if (attach_) {
+    constexpr unsigned kFramebuffer = 0x8D40, kColour0 = 0x8CE0, kTexture2D = 0x0DE1;
+    SDL_Texture* was = SDL_GetRenderTarget(r_);
+    if (was == t) {
+      SDL_RenderFlush(r_);  // what was drawn into it is drawn; its framebuffer is bound
+      attach_(kFramebuffer, kColour0, kTexture2D, 0, 0);
+    } else {
+      // Switching targets resets the scale and clip of a texture drawn into.
+      float sx = 1, sy = 1;
+      SDL_RenderGetScale(r_, &sx, &sy);
+      SDL_Rect clip{};
+      const bool clipped = SDL_RenderIsClipEnabled(r_) == SDL_TRUE;
+      SDL_RenderGetClipRect(r_, &clip);
+      if (SDL_SetRenderTarget(r_, t) == 0) {
+        attach_(kFramebuffer, kColour0, kTexture2D, 0, 0);
+        SDL_SetRenderTarget(r_, was);
+        if (was) {
+          SDL_RenderSetScale(r_, sx, sy);
+          SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+        }
+      }
+    }
+  }
+  SDL_DestroyTexture(t);
 }
 
 Images::~Images() {

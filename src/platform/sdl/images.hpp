@@ -82,6 +82,15 @@ class Images {
   // Drops exact-size copies gone unused; call once after each draw.
   void evict();
 
+  // Destroys a texture that has been drawn into, and its memory with it.
+  // SDL's OpenGL renderers draw into a texture through one framebuffer per
+  // texture size and leave the last texture of each size on it: destroyed
+  // with SDL_DestroyTexture, its pixels lived on in the driver (a tiled
+  // picture's rows read back once, a picture of the room made again at a
+  // new size). Here it is taken off that framebuffer first; the target
+  // drawn into, its scale and clip stay as they were.
+  void destroy_target(SDL_Texture* t);
+
  private:
   struct SizedKey {
     std::uint32_t id;
@@ -103,8 +112,16 @@ class Images {
   SDL_Texture* texture(Pixels& px, bool smooth);
   SizedMap::iterator make_sized(const Image& img, const SizedKey& key);
 
+  // glFramebufferTexture2D of an OpenGL renderer's context, or null.
+#if defined(_WIN32) && !defined(_WIN64)
+  using AttachTexture = void(__stdcall*)(unsigned, unsigned, unsigned, unsigned, int);
+#else
+  using AttachTexture = void (*)(unsigned, unsigned, unsigned, unsigned, int);
+#endif
+
   SDL_Renderer* r_;
   bool software_ = false;
+  AttachTexture attach_ = nullptr;
   RoomSize room_;
   std::uint32_t next_id_ = 1;
   std::uint64_t draws_ = 0;

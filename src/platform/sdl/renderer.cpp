@@ -179,7 +179,7 @@ struct Renderer::Impl {
   SDL_Texture* room_picture(SDL_Texture* t, int& tw, int& th, float sx, float sy) {
     const int w = int(std::ceil(room.width * double(sx) - 1e-3)), h = int(std::ceil(room.height * double(sy) - 1e-3));
     if (t && tw == w && th == h) return t;
-    if (t) SDL_DestroyTexture(t);
+    images.destroy_target(t);
     t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     tw = t ? w : 0;
     th = t ? h : 0;
@@ -414,7 +414,7 @@ struct Renderer::Impl {
     const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     draw_into(was, was_sx, was_sy);
-    SDL_DestroyTexture(back);
+    images.destroy_target(back);
     if (!read) return nullptr;
     std::vector<Rows> kinds(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
