@@ -109,22 +109,22 @@ struct Renderer::Impl {
   Kept kept;
   std::vector<DrawCommand> last_lead;  // the leading boxes and tiled images of the last draw
   double last_vx = 0, last_vy = 0;
-  // On an accelerated target, a tiled image over the whole room (the
-  // overlay) drawn as it stays into a picture of the target's pixels and
-  // copied from it pixel for pixel: the same pixels at a fraction of the
-  // cost of filtering the stretched tiles again each frame.
-  struct Sheet {
+  // On an accelerated target, a tiled image one texel wide (the overlay's
+  // scan lines) is the same in every column of the target: its tiles are
+  // drawn into a picture one target pixel wide and as tall as the target,
+  // redrawn whenever the command or its offset changes (a few hundred
+  // pixels), and that column is stretched over the room unfiltered, which
+  // gives each row the value the tiles would have given it at a fraction of
+  // the cost of filtering them over the whole screen.
+  struct Strip {
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
+    int h = 0;
     DrawCommand cmd;
     double dx = 0, dy = 0;
     float sx = 0, sy = 0;
     bool valid = false;
   };
-  Sheet sheet;
-  DrawCommand last_sheet_cmd;
-  double last_sheet_dx = 0, last_sheet_dy = 0;
-  bool last_sheet_seen = false;
+  Strip strip;
   SDL_Texture* into = nullptr;  // the kept picture being drawn, or none
   float into_sx = 1, into_sy = 1;
   std::vector<PixelBox> within;  // when not empty, only what meets these is drawn
@@ -144,7 +144,7 @@ struct Renderer::Impl {
     for (Image& d : discs) d.destroy();
     for (Baked& b : baked) b.image.destroy();
     if (kept.tex) SDL_DestroyTexture(kept.tex);
-    if (sheet.tex) SDL_DestroyTexture(sheet.tex);
+    if (strip.tex) SDL_DestroyTexture(strip.tex);
   }
 
   // Target pixels of a box in room pixels, within the room.
@@ -363,7 +363,7 @@ struct Renderer::Impl {
     const double cols = std::ceil((room.width - x0) / tw), rows = d.repeat_y ? std::ceil((room.height - y0) / th) : 1;
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
     const bool fast = !plain && within.empty();
-    if (fast && d.repeat_y && sheet_drawn(d, dx, dy)) return;
+    if (fast && d.repeat_y && strip_drawn(d, t, dx, dy, y0, th)) return;
     const std::vector<RowRun>* runs = fast && flip == SDL_FLIP_NONE ? rows_of(*img, t, mirrored) : nullptr;
     int tex_w = 0, tex_h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h);
@@ -474,51 +474,54 @@ struct Renderer::Impl {
     return true;
   }
 
-  // A tiled image over the whole room on an accelerated target, from its
-  // picture of the target's pixels: made once it has been drawn the same
-  // in two draws running, copied while it stays so. False where it is to be
-  // drawn tile by tile.
-  bool sheet_drawn(const DrawCommand& d, double dx, double dy) {
-    if (images.software() || !(scale > 0)) return false;
+  // A tiled image one texel wide on an accelerated target, from its strip
+  // (above). False where it is to be drawn tile by tile.
+  // The tiles' rows begin at y0 and every th room pixels after.
+  bool strip_drawn(const DrawCommand& d, SDL_Texture* t, double dx, double dy, double y0, double th) {
+    if (images.software() || into || !(scale > 0)) return false;
+    int tex_w = 0;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &tex_w, nullptr) != 0 || tex_w != 1) return false;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(r, &sx, &sy);
-    const bool fits = sheet.valid && same(sheet.cmd, d) && sheet.dx == dx && sheet.dy == dy && sheet.sx == sx &&
-                      sheet.sy == sy;
-    const bool again = last_sheet_seen && same(last_sheet_cmd, d) && last_sheet_dx == dx && last_sheet_dy == dy;
-    last_sheet_cmd = d;
-    last_sheet_dx = dx;
-    last_sheet_dy = dy;
-    last_sheet_seen = true;
-    if (!fits) {
-      if (!again || into) return false;
-      sheet.tex = room_picture(sheet.tex, sheet.w, sheet.h, sx, sy);
-      if (!sheet.tex) return false;
-      draw_into(sheet.tex, sx, sy);
+    const int h = int(std::ceil(room.height * double(sy) - 1e-3));
+    // A row whose centre lies on the edge between two tiles goes to one or
+    // the other by the rasteriser's rule, which the window (drawn upside
+    // down by GL) and a picture apply the other way round: near such an
+    // edge the tiles are drawn as they are.
+    for (double y = y0; y < room.height; y += th) {
+      const double edge = y * double(sy);
+      if (std::abs(edge - std::floor(edge) - 0.5) < 1.0 / 64) return false;
+    }
+    if (!strip.tex || strip.h != h) {
+      if (strip.tex) SDL_DestroyTexture(strip.tex);
+      strip.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, h);
+      strip.h = strip.tex ? h : 0;
+      strip.valid = false;
+      if (!strip.tex) return false;
+      SDL_SetTextureScaleMode(strip.tex, SDL_ScaleModeNearest);
+    }
+    if (!(strip.valid && same(strip.cmd, d) && strip.dx == dx && strip.dy == dy && strip.sx == sx && strip.sy == sy)) {
+      const RenderStats counted = stats;
+      draw_into(strip.tex, sx, sy);
       SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
       SDL_RenderClear(r);
-      plain = true;  // the tiles themselves, written as they are
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      Image* img = sprite_image(d.sprite, d.frame, d.xscale, d.yscale);
-      if (img) {
-        int flip = 0, ew = 0, eh = 0;
-        if (SDL_Texture* t = images.pick(*img, std::abs(d.xscale), std::abs(d.yscale), flip, ew, eh)) {
-          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-          tiled(d, dx, dy);
-          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        }
-      }
+      // The tiles themselves, written as they are, tinted and faded.
+      plain = true;
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      tiled(d, dx, dy);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       plain = false;
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       draw_into(nullptr, 1, 1);
-      sheet.cmd = d;
-      sheet.dx = dx;
-      sheet.dy = dy;
-      sheet.sx = sx;
-      sheet.sy = sy;
-      sheet.valid = true;
+      stats = counted;
+      strip.cmd = d;
+      strip.dx = dx;
+      strip.dy = dy;
+      strip.sx = sx;
+      strip.sy = sy;
+      strip.valid = true;
     }
-    SDL_SetTextureBlendMode(sheet.tex, SDL_BLENDMODE_BLEND);
-    copy_room_picture(sheet.tex, sheet.w, sheet.h, sx, sy);
+    SDL_SetTextureBlendMode(strip.tex, SDL_BLENDMODE_BLEND);
+    copy(strip.tex, nullptr, SDL_FRect{0, 0, float(room.width), float(strip.h) / sy});
     return true;
   }
 
@@ -673,6 +676,43 @@ struct Renderer::Impl {
     }
   }
 
+  // On an accelerated target, whether the frame may start from the colour
+  // of the list's first command, an opaque box, instead of drawing it: the
+  // clear costs next to nothing where a box over the screen costs a fill.
+  // Only where nothing beside the room shows the clear (the room fills the
+  // target, or the bars take the box's own colour anyway), and not while
+  // the box is kept in the background's picture.
+  bool clears_as_first(const DrawList& list) const {
+    if (images.software() || plain || !within.empty() || list.commands().empty()) return false;
+    const DrawCommand& d = list.commands().front();
+    if (d.kind != DrawKind::rect || !d.filled || alpha8(d.alpha) != 255) return false;
+    if (d.colour == backdrop) return true;
+    int ow = 0, oh = 0;
+    return SDL_GetRendererOutputSize(r, &ow, &oh) == 0 && std::int64_t(ow) * room.height == std::int64_t(oh) * room.width;
+  }
+  // What of the room the first box, drawn as the clear, does not cover (a
+  // view moved by a shake): filled with the backdrop, as the clear under
+  // the box would have left it. The strips overlap at the corners in the
+  // one colour, and each meets the box along the box's own edge.
+  void fill_beside_first(const DrawCommand& d, double view_x, double view_y) {
+    const double dx = d.space == Space::room ? -view_x : 0, dy = d.space == Space::room ? -view_y : 0;
+    const float x1 = float(std::min(d.x, d.x2) + dx), y1 = float(std::min(d.y, d.y2) + dy);
+    const float x2 = x1 + float(std::abs(d.x2 - d.x)), y2 = y1 + float(std::abs(d.y2 - d.y));
+    const float w = float(room.width), h = float(room.height);
+    SDL_SetRenderDrawColor(r, Uint8(red_of(backdrop)), Uint8(green_of(backdrop)), Uint8(blue_of(backdrop)), 255);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    auto fill = [&](float x, float y, float fw, float fh) {
+      const SDL_FRect b{x, y, fw, fh};
+      SDL_RenderFillRectF(r, &b);
+      count(b, false);
+    };
+    if (x1 > 0) fill(-1, -1, x1 + 1, h + 2);
+    if (x2 < w) fill(x2, -1, w - x2 + 1, h + 2);
+    if (y1 > 0) fill(-1, -1, w + 2, y1 + 1);
+    if (y2 < h) fill(-1, y2, w + 2, h - y2 + 1);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+
   // Whether the list starts with an opaque box over the whole of a software
   // target, which makes clearing it first wasted work. (A window is always
   // cleared: its letterbox bars lie outside the room.)
@@ -707,9 +747,8 @@ void Renderer::set_backdrop(Colour c) { impl_->backdrop = c; }
 void Renderer::set_plain(bool plain) {
   impl_->plain = plain;
   impl_->kept.cmds.clear();
-  impl_->sheet.valid = false;
+  impl_->strip.valid = false;
   impl_->last_lead.clear();
-  impl_->last_sheet_seen = false;
 }
 bool Renderer::plain() const { return impl_->plain; }
 const RenderStats& Renderer::last_frame_stats() const { return impl_->stats; }
@@ -718,7 +757,7 @@ void Renderer::release(SpriteId id) {
   impl_->sprites.release(id);
   // Pictures made from it are made again.
   impl_->kept.cmds.clear();
-  impl_->sheet.valid = false;
+  impl_->strip.valid = false;
 }
 bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
@@ -738,13 +777,18 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   m.images.begin_draw(m.draws, m.scale);
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
   m.stats = {};
+  const bool first_clears = m.clears_as_first(list);
   if (m.within.empty() && !m.covers(list, view_x, view_y)) {
-    SDL_SetRenderDrawColor(m.r, Uint8(red_of(m.backdrop)), Uint8(green_of(m.backdrop)), Uint8(blue_of(m.backdrop)),
-                           255);
+    const Colour c = first_clears ? list.commands().front().colour : m.backdrop;
+    SDL_SetRenderDrawColor(m.r, Uint8(red_of(c)), Uint8(green_of(c)), Uint8(blue_of(c)), 255);
     SDL_RenderClear(m.r);
   }
-  const std::size_t from = m.plain || !m.within.empty() ? 0 : m.kept_background(list, view_x, view_y);
+  std::size_t from = m.plain || !m.within.empty() ? 0 : m.kept_background(list, view_x, view_y);
   const std::vector<DrawCommand>& commands = list.commands();
+  if (from == 0 && first_clears) {
+    m.fill_beside_first(commands.front(), view_x, view_y);
+    from = 1;
+  }
   for (std::size_t i = from; i < commands.size(); ++i) m.command(commands[i], view_x, view_y);
   m.texts.evict(m.draws);
   m.images.evict();
