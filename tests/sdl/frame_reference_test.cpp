@@ -328,7 +328,10 @@ TEST_F(Accelerated, TheUsualDrawingMatchesThePlainOneWithinRounding) {
 // stands for: the overlay's column, redrawn as the view moves it by a
 // fraction of a pixel or its opacity changes; the first box, drawn as the
 // clear, in its own colour and, once a shake moves the view, with the
-// backdrop beside it; the background's picture as the view moves. Each
+// backdrop beside it; the rows of farther layers left out under a near
+// layer's opaque rows, as that layer moves or becomes see-through (the
+// first draw of each change is drawn whole, the background's picture not
+// yet made); the background's picture as the view moves. Each
 // change is one the comparison sees (the plain pictures before and after
 // it differ), and each is drawn a few times running, so that what is kept
 // from the first of them is used by the next.
@@ -343,12 +346,13 @@ TEST_F(Accelerated, WhatIsKeptFollowsEveryChangeOfWhatItShows) {
     const char* what;
     std::function<void(DrawList&, double&, double&)> make;
   };
-  auto overlay = [](DrawList& l) -> DrawCommand& {
+  auto layer = [](DrawList& l, SpriteId s) -> DrawCommand& {
     for (DrawCommand& d : l.commands())
-      if (d.kind == DrawKind::tiled && d.sprite == spr_shader) return d;
-    ADD_FAILURE() << "no overlay in the menu";
+      if (d.kind == DrawKind::tiled && d.sprite == s) return d;
+    ADD_FAILURE() << "no " << sprite_info(s).name << " in the menu";
     return l.commands().front();
   };
+  auto overlay = [&](DrawList& l) -> DrawCommand& { return layer(l, spr_shader); };
   const Change changes[] = {
       {"the view moved down a fraction of a pixel", [](DrawList&, double&, double& y) { y += 0.37; }},
       {"the view shaken across and up", [](DrawList&, double& x, double& y) { x += 5.3; y -= 7.6; }},
@@ -357,6 +361,10 @@ TEST_F(Accelerated, WhatIsKeptFollowsEveryChangeOfWhatItShows) {
       {"the overlay moved", [&](DrawList& l, double&, double&) { overlay(l).y += 3.3; }},
       {"the overlay's tiles meeting on pixels' centres", [&](DrawList& l, double&, double&) { overlay(l).y += 5; }},
       {"the room's colour changed", [](DrawList& l, double&, double&) { l.commands().front().colour = rgb(90, 2, 33); }},
+      // The layers under a near layer's opaque rows are left out there.
+      {"a near layer see-through", [&](DrawList& l, double&, double&) { layer(l, spr_backgrounds_5).alpha = 0.7; }},
+      {"a near layer moved down", [&](DrawList& l, double&, double&) { layer(l, spr_backgrounds_5).y += 37; }},
+      {"a near layer moved up a fraction", [&](DrawList& l, double&, double&) { layer(l, spr_backgrounds_5).y -= 0.3; }},
   };
   for (const Change& c : changes) {
     DrawList changed = still;

@@ -125,6 +125,11 @@ struct Renderer::Impl {
     bool valid = false;
   };
   Strip strip;
+  // On an accelerated target, the target rows [covered_from, covered_to)
+  // of the command being drawn that a later background layer's opaque rows
+  // will cover whatever is there: a tile leaves them out.
+  int covered_from = 0, covered_to = 0;
+  std::vector<std::pair<int, int>> covered_rows;  // by leading command, for this draw
   SDL_Texture* into = nullptr;  // the kept picture being drawn, or none
   float into_sx = 1, into_sy = 1;
   std::vector<PixelBox> within;  // when not empty, only what meets these is drawn
@@ -367,6 +372,12 @@ struct Renderer::Impl {
     const std::vector<RowRun>* runs = fast && flip == SDL_FLIP_NONE ? rows_of(*img, t, mirrored) : nullptr;
     int tex_w = 0, tex_h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h);
+    // Rows covered later are left out band-wise too, of a tile of any rows.
+    std::vector<RowRun> whole;
+    if (!runs && fast && flip == SDL_FLIP_NONE && covered_to > covered_from && !images.software()) {
+      whole.push_back({0, tex_h, Rows::mixed});
+      runs = &whole;
+    }
     SDL_SetTextureColorMod(t, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
     SDL_SetTextureAlphaMod(t, a);
     for (double y = y0; y < y_end; y += th)
@@ -454,7 +465,23 @@ struct Renderer::Impl {
     if (images.software() &&
         (std::max(int(dst.w * scale), 1) != tex_w || std::max(int(dst.h * sy), 1) != tex_h))
       return false;
+    // The texture rows whose target rows all lie within the covered ones.
+    int skip_from = 0, skip_to = 0;
+    if (!images.software() && covered_to > covered_from && dst.h > 0) {
+      const double per_row = double(dst.h) / tex_h;  // room pixels
+      skip_from = int(std::ceil((covered_from / double(sy) - dst.y) / per_row));
+      skip_to = int(std::floor((covered_to / double(sy) - dst.y) / per_row));
+    }
+    std::vector<RowRun> split;
     for (const RowRun& run : runs) {
+      if (skip_to <= run.y0 || skip_from >= run.y1 || skip_from >= skip_to) {
+        split.push_back(run);
+        continue;
+      }
+      if (skip_from > run.y0) split.push_back({run.y0, skip_from, run.kind});
+      if (skip_to < run.y1) split.push_back({skip_to, run.y1, run.kind});
+    }
+    for (const RowRun& run : split) {
       if (run.kind == Rows::clear) continue;
       SDL_FRect band{dst.x, 0, dst.w, 0};
       if (images.software()) {
@@ -588,6 +615,65 @@ struct Renderer::Impl {
     if (d.valign == VAlign::middle) ay += th / 2.0;
     else if (d.valign == VAlign::bottom) ay += th;
     image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale / factor, d.yscale / factor, d.angle, d.colour, d.alpha);
+  }
+
+  // On an accelerated target, the target rows [from, to) that a background
+  // layer (a tiled image in one row of tiles, unmirrored, at full opacity)
+  // writes opaque over the whole width: its longest run of opaque rows
+  // (which keeps off rows of other kinds, so no filtering reaches them), a
+  // row short at either end. Nothing (from == to) otherwise.
+  void opaque_rows(const DrawCommand& d, double view_y, int& from, int& to) {
+    from = to = 0;
+    if (images.software() || d.kind != DrawKind::tiled || d.repeat_y || alpha8(d.alpha) != 255 || !(d.xscale > 0) ||
+        !(d.yscale > 0))
+      return;
+    Image* img = sprite_image(d.sprite, d.frame, d.xscale, d.yscale);
+    if (!img) return;
+    int flip = 0, ew = 0, eh = 0;
+    SDL_Texture* t = images.pick(*img, d.xscale, d.yscale, flip, ew, eh);
+    int tex_h = 0;
+    if (!t || flip != 0 || SDL_QueryTexture(t, nullptr, nullptr, nullptr, &tex_h) != 0 || tex_h <= 0) return;
+    const std::vector<RowRun>* runs = rows_of(*img, t, 0);
+    if (!runs) return;
+    const SpriteInfo& info = sprite_info(d.sprite);
+    const double th = info.height * d.yscale;
+    const double top = d.y - info.yorigin * d.yscale - (d.space == Space::room ? view_y : 0);
+    for (const RowRun& run : *runs) {
+      if (run.kind != Rows::opaque) continue;
+      // Target rows whose centres lie within the run.
+      const double y0 = (top + th * run.y0 / tex_h) * scale, y1 = (top + th * run.y1 / tex_h) * scale;
+      const int a = int(std::ceil(y0 - 0.5)) + 1, b = int(std::ceil(y1 - 0.5)) - 1;
+      if (b - a > to - from) {
+        from = a;
+        to = b;
+      }
+    }
+  }
+
+  // For each of the list's leading commands from `first` on, the rows the
+  // later ones cover (above), by command.
+  void find_covered(const DrawList& list, std::size_t first, double view_y, std::vector<std::pair<int, int>>& covers) {
+    const std::size_t n = lead(list);
+    covers.assign(n, {0, 0});
+    if (images.software() || first >= n) return;
+    int from = 0, to = 0;
+    for (std::size_t i = n; i-- > first + 1;) {
+      int a = 0, b = 0;
+      opaque_rows(list.commands()[i], view_y, a, b);
+      if (b > a) {
+        if (to <= from) {
+          from = a;
+          to = b;
+        } else if (a <= to && b >= from) {
+          from = std::min(from, a);
+          to = std::max(to, b);
+        } else if (b - a > to - from) {
+          from = a;
+          to = b;
+        }
+      }
+      covers[i - 1] = {from, to};
+    }
   }
 
   // Commands at the start of the list that may be kept: boxes and tiled
@@ -789,7 +875,13 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
     m.fill_beside_first(commands.front(), view_x, view_y);
     from = 1;
   }
-  for (std::size_t i = from; i < commands.size(); ++i) m.command(commands[i], view_x, view_y);
+  if (!m.plain && m.within.empty()) m.find_covered(list, from, view_y, m.covered_rows);
+  else m.covered_rows.clear();
+  for (std::size_t i = from; i < commands.size(); ++i) {
+    if (i < m.covered_rows.size()) std::tie(m.covered_from, m.covered_to) = m.covered_rows[i];
+    m.command(commands[i], view_x, view_y);
+    m.covered_from = m.covered_to = 0;
+  }
   m.texts.evict(m.draws);
   m.images.evict();
   m.evict_discs();
