@@ -125,6 +125,7 @@ struct Renderer::Impl {
     bool valid = false;
   };
   Strip strip;
+  bool strip_only = false;  // making the strip ahead of the frame, drawing nothing
   // On an accelerated target, the target rows [covered_from, covered_to)
   // of the command being drawn that a later background layer's opaque rows
   // will cover whatever is there: a tile leaves them out.
@@ -369,6 +370,7 @@ struct Renderer::Impl {
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
     const bool fast = !plain && within.empty();
     if (fast && d.repeat_y && strip_drawn(d, t, dx, dy, y0, th)) return;
+    if (strip_only) return;
     const std::vector<RowRun>* runs = fast && flip == SDL_FLIP_NONE ? rows_of(*img, t, mirrored) : nullptr;
     int tex_w = 0, tex_h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h);
@@ -534,9 +536,12 @@ struct Renderer::Impl {
       SDL_RenderClear(r);
       // The tiles themselves, written as they are, tinted and faded.
       plain = true;
+      const bool ahead = strip_only;
+      strip_only = false;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
       tiled(d, dx, dy);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      strip_only = ahead;
       plain = false;
       draw_into(nullptr, 1, 1);
       stats = counted;
@@ -547,6 +552,7 @@ struct Renderer::Impl {
       strip.sy = sy;
       strip.valid = true;
     }
+    if (strip_only) return true;
     SDL_SetTextureBlendMode(strip.tex, SDL_BLENDMODE_BLEND);
     copy(strip.tex, nullptr, SDL_FRect{0, 0, float(room.width), float(strip.h) / sy});
     return true;
@@ -863,6 +869,19 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   m.images.begin_draw(m.draws, m.scale);
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
   m.stats = {};
+  // The overlay's column is drawn before anything of the frame: a picture
+  // drawn into while the frame is half done makes the rasteriser put the
+  // frame aside and take it up again (on llvmpipe, a store and a load of
+  // the whole target).
+  if (!m.plain && m.within.empty() && !m.images.software()) {
+    m.strip_only = true;
+    for (const DrawCommand& d : list.commands())
+      if (d.kind == DrawKind::tiled && d.repeat_y) {
+        m.command(d, view_x, view_y);
+        break;
+      }
+    m.strip_only = false;
+  }
   const bool first_clears = m.clears_as_first(list);
   if (m.within.empty() && !m.covers(list, view_x, view_y)) {
     const Colour c = first_clears ? list.commands().front().colour : m.backdrop;
