@@ -10,6 +10,16 @@
 //                            each frame blends, in screens, and the time of
 //                            one screen of it (on a software driver the
 //                            frame's time follows that area)
+//   bench_window fps         presented frames a second of the menu and of a
+//                            wave-40 lane, 300 frames each played, drawn and
+//                            presented as fast as the renderer allows (no
+//                            vsync); run under LP_NUM_THREADS=2 by make bench,
+//                            for Mesa's software GL on two rasteriser threads
+//   bench_window parts       where a frame's CPU time goes: the same recorded
+//                            frames of the menu and the wave-40 lane drawn
+//                            whole and without each part (the background
+//                            layers, the overlay, the sprites, the glitter,
+//                            the texts), in turns, the median of each
 //   bench_window empty       an empty window of the game's size on the same
 //                            renderer, idling; prints its resident memory, the
 //                            anonymous part of it and the GL driver's pages
@@ -291,6 +301,22 @@ int frames() {
   const std::string store_cost = renderer_cost(draw);
   const FrameCost l = drawing_cost(lane);
   const std::string lane_cost = renderer_cost(draw);
+  // A new number of the tally's rimmed count: rendered, its outline grown
+  // and both made textures, as each new number is the first time.
+  std::vector<double> rimmed;
+  for (int i = 0; i < 60; ++i) {
+    cl::DrawList l;
+    const std::string n = std::to_string(10007 + 13 * i);
+    l.text(cl::fnt_title_big, n, cl::kRoomWidth / 2.0, cl::kRoomHeight / 2.0, cl::c_black, 1);
+    l.commands().back().outline = 3.5;  // as the rim of legible_text
+    l.text(cl::fnt_title_big, n, cl::kRoomWidth / 2.0, cl::kRoomHeight / 2.0, cl::c_white, 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    draw.draw(l, 0, 0);
+    finish(w.renderer);
+    rimmed.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    SDL_RenderPresent(w.renderer);
+  }
+  std::nth_element(rimmed.begin(), rimmed.begin() + 30, rimmed.end());
   const FrameCost e2 = frame_cost(w.renderer, 5 * kFrames, empty);
   const FrameCost e{std::min(e1.wall_ms, e2.wall_ms), std::min(e1.cpu_ms, e2.cpu_ms)};
   std::printf("window frame, %dx%d, SDL renderer '%s': wall time (median of %d frames, drawn to the end) and\n"
@@ -314,7 +340,111 @@ int frames() {
   row("wave-40 lane frame", l, screens(lane));
   std::printf("  menu:    %s\n  store:   %s\n  wave 40: %s\n", menu_cost.c_str(), store_cost.c_str(),
               lane_cost.c_str());
+  std::printf("  a new rimmed number of the tally (its letters, its outline grown, both made textures): %.3f ms\n",
+              rimmed[30]);
   if (lane.current_wave() != 40) std::printf("  (the game left wave 40 during the measurement)\n");
+  return 0;
+}
+
+// Frames played, drawn and presented one after another as fast as they go,
+// 300 of each (the lane stays in its wave): frames a second, and CPU per
+// frame.
+int fps() {
+  Window w(false);
+  cl::Renderer draw(w.renderer, CL_ASSET_DIR, cl::kRoom);
+  Played menu(0), lane(40);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("presented frames a second, %dx%d, SDL renderer '%s', LP_NUM_THREADS=%s, no vsync\n"
+              "(each frame played, drawn and presented; CPU of all threads):\n",
+              kWindowW, kWindowH, w.renderer_name().c_str(), threads ? threads : "unset");
+  for (Played* p : {&menu, &lane}) {
+    auto frame = [&] {
+      w.pump();
+      p->tick();
+      draw.draw(p->game.draw, p->game.world.view_x, p->game.world.view_y);
+      SDL_RenderPresent(w.renderer);
+    };
+    for (int i = 0; i < 30; ++i) frame();  // the caches made
+    const double cpu0 = cpu_ms();
+    const auto t0 = std::chrono::steady_clock::now();
+    constexpr int n = 300;
+    for (int i = 0; i < n; ++i) frame();
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("  %-18s %6.1f frames a second  (%.2f ms a frame, CPU %.2f ms)\n", p == &menu ? "menu" : "wave-40 lane",
+                1000.0 * n / wall, wall / n, (cpu_ms() - cpu0) / n);
+  }
+  if (lane.current_wave() != 40) std::printf("  (the game left wave 40 during the measurement)\n");
+  return 0;
+}
+
+// The recorded frames of a screen, drawn whole and without one part at a
+// time, in turns (the machine's load moves every figure alike); the median
+// CPU per frame of each over the turns, and what leaving the part out
+// spares.
+int parts() {
+  Window w(false);
+  cl::Renderer draw(w.renderer, CL_ASSET_DIR, cl::kRoom);
+  struct Recorded {
+    cl::DrawList list;
+    double vx, vy;
+  };
+  auto record = [](double wave) {
+    Played p(wave);
+    std::vector<Recorded> out;
+    for (int i = 0; i < 120; ++i) {
+      p.tick();
+      out.push_back({p.game.draw, p.game.world.view_x, p.game.world.view_y});
+    }
+    return out;
+  };
+  using Keep = std::function<bool(std::size_t, const cl::DrawCommand&)>;
+  auto layer = [](const cl::DrawCommand& d) { return d.kind == cl::DrawKind::tiled && d.sprite != cl::spr_shader; };
+  const std::vector<std::pair<const char*, Keep>> parts = {
+      {"whole frame", [](std::size_t, const cl::DrawCommand&) { return true; }},
+      {"without the room's box", [](std::size_t i, const cl::DrawCommand&) { return i != 0; }},
+      {"without the background layers", [&](std::size_t, const cl::DrawCommand& d) { return !layer(d); }},
+      {"without the overlay", [](std::size_t, const cl::DrawCommand& d) { return d.sprite != cl::spr_shader; }},
+      {"without the glitter", [](std::size_t, const cl::DrawCommand& d) { return d.sprite != cl::spr_glitter; }},
+      {"without the other sprites",
+       [](std::size_t, const cl::DrawCommand& d) { return d.kind != cl::DrawKind::sprite || d.sprite == cl::spr_glitter; }},
+      {"without the texts", [](std::size_t, const cl::DrawCommand& d) { return d.kind != cl::DrawKind::text; }},
+      {"nothing drawn", [](std::size_t, const cl::DrawCommand&) { return false; }},
+  };
+  constexpr int kTurns = 9, kFramesATurn = 60;
+  std::printf("where a frame's CPU time goes, %dx%d, SDL renderer '%s' (median of %d turns of %d frames):\n", kWindowW,
+              kWindowH, w.renderer_name().c_str(), kTurns, kFramesATurn);
+  for (const double wave : {0.0, 40.0}) {
+    const std::vector<Recorded> frames = record(wave);
+    std::vector<std::vector<cl::DrawList>> lists(parts.size());
+    for (std::size_t j = 0; j < parts.size(); ++j)
+      for (const Recorded& f : frames) {
+        cl::DrawList l;
+        for (std::size_t i = 0; i < f.list.commands().size(); ++i)
+          if (parts[j].second(i, f.list.commands()[i])) l.commands().push_back(f.list.commands()[i]);
+        lists[j].push_back(std::move(l));
+      }
+    std::vector<std::vector<double>> cpu(parts.size());
+    for (int turn = 0; turn < kTurns; ++turn)
+      for (std::size_t j = 0; j < parts.size(); ++j) {
+        std::size_t k = std::size_t(turn) * kFramesATurn;
+        cpu[j].push_back(frame_cost(w.renderer, kFramesATurn, [&] {
+                           w.pump();
+                           const std::size_t i = k++ % frames.size();
+                           draw.draw(lists[j][i], frames[i].vx, frames[i].vy);
+                         }).cpu_ms);
+      }
+    std::vector<double> median(parts.size());
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+      std::nth_element(cpu[j].begin(), cpu[j].begin() + kTurns / 2, cpu[j].end());
+      median[j] = cpu[j][kTurns / 2];
+    }
+    std::printf("  %s:\n", wave > 0 ? "wave-40 lane" : "menu");
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+      std::printf("    %-32s CPU %6.2f ms", parts[j].first, median[j]);
+      if (j > 0) std::printf("   (%+.2f ms)", median[j] - median[0]);
+      std::printf("\n");
+    }
+  }
   return 0;
 }
 
@@ -582,6 +712,8 @@ int main(int argc, char** argv) {
   try {
     if (mode == "frames") return frames();
     if (mode == "empty") return empty();
+    if (mode == "fps") return fps();
+    if (mode == "parts") return parts();
     if (mode == "breakdown") return breakdown();
     if (mode == "layers") return layers();
     if (mode == "first-frame") return first_frame();
@@ -590,6 +722,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: bench_window [frames|empty|breakdown|startup GAME...|first-frame]\n");
+  std::fprintf(stderr, "usage: bench_window [frames|fps|parts|empty|breakdown|startup GAME...|first-frame]\n");
   return 2;
 }

@@ -258,53 +258,127 @@ TEST_F(FrameReference, TheStatsCountThePixelsBlendedAndCopied) {
   EXPECT_EQ(s.draw_calls, 2);
 }
 
-// The same comparison on an accelerated renderer, where one is reachable
-// (an X server on DISPLAY with a GL driver, such as Xvfb with Mesa's
-// software GL): within the few levels its rounding of a blend can differ
-// by when the same pixels are blended in another order of steps.
-TEST(FrameReferenceAccelerated, TheUsualDrawingMatchesThePlainOneWithinRounding) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no X server";
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-                             : nullptr;
-  if (!sdl) {
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
+// An accelerated renderer on a hidden window of the real size, where one is
+// reachable (an X server on DISPLAY with a GL driver, such as Xvfb with
+// Mesa's software GL), with a plain and a usual drawing on it.
+class Accelerated : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X server";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    video_ = true;
+    window_ = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    sdl_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    if (!sdl_) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
+    SDL_RenderSetLogicalSize(sdl_, kRoomWidth, kRoomHeight);
+    plain_ = std::make_unique<Renderer>(sdl_, CL_ASSET_DIR, kRoom);
+    fast_ = std::make_unique<Renderer>(sdl_, CL_ASSET_DIR, kRoom);
+    plain_->set_plain(true);
   }
-  SDL_RenderSetLogicalSize(sdl, kRoomWidth, kRoomHeight);
-  {
-    Renderer plain(sdl, CL_ASSET_DIR, kRoom), fast(sdl, CL_ASSET_DIR, kRoom);
-    plain.set_plain(true);
-    auto read = [&] {
-      std::vector<std::uint32_t> px(std::size_t(kWidth) * kHeight);
-      SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kWidth * 4);
-      return px;
-    };
-    constexpr int kTolerance = 4;
-    for (const ScreenCase& c : kScreens) {
-      Played p(Platform::desktop);
-      c.setup(p);
-      if (HasFatalFailure()) break;
-      for (int frame = 0; frame < 6; ++frame) {
-        p.tick();
-        plain.draw(p.list(), p.vx(), p.vy());
-        const std::vector<std::uint32_t> want = read();
-        const auto lit = std::count_if(want.begin(), want.end(), [](std::uint32_t v) { return (v & 0xffffff) != 0; });
-        ASSERT_GT(lit, long(want.size() / 2)) << c.name << ": nothing read back from the window";
-        fast.draw(p.list(), p.vx(), p.vy());
-        const Apart d = apart(want, read(), kWidth, kTolerance);
-        EXPECT_EQ(d.pixels, 0) << c.name << " frame " << frame << ": " << d.pixels << " pixels differ by more than "
-                               << kTolerance << ", by up to " << d.most << ", the first at " << d.x << "," << d.y;
-        if (frame == 5) std::printf("%-8s most apart %d\n", c.name, d.most);
-      }
+  void TearDown() override {
+    plain_.reset();
+    fast_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  std::vector<std::uint32_t> read() const {
+    std::vector<std::uint32_t> px(std::size_t(kWidth) * kHeight);
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kWidth * 4);
+    return px;
+  }
+  // Draws the list plainly, then as usual; how far the second is from the
+  // first, which `want` receives.
+  Apart both(const DrawList& list, double vx, double vy, std::vector<std::uint32_t>* want = nullptr) {
+    plain_->draw(list, vx, vy);
+    const std::vector<std::uint32_t> plain = read();
+    const auto lit = std::count_if(plain.begin(), plain.end(), [](std::uint32_t v) { return (v & 0xffffff) != 0; });
+    EXPECT_GT(lit, long(plain.size() / 2)) << "nothing read back from the window";
+    fast_->draw(list, vx, vy);
+    if (want) *want = plain;
+    return apart(plain, read(), kWidth, kTolerance);
+  }
+  // Within the few levels its rounding of a blend can differ by when the
+  // same pixels are blended in another order of steps.
+  static constexpr int kTolerance = 4;
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> plain_, fast_;
+};
+
+// The same comparison as on the software renderer.
+TEST_F(Accelerated, TheUsualDrawingMatchesThePlainOneWithinRounding) {
+  for (const ScreenCase& c : kScreens) {
+    Played p(Platform::desktop);
+    c.setup(p);
+    if (HasFatalFailure()) break;
+    for (int frame = 0; frame < 6; ++frame) {
+      p.tick();
+      const Apart d = both(p.list(), p.vx(), p.vy());
+      EXPECT_EQ(d.pixels, 0) << c.name << " frame " << frame << ": " << d.pixels << " pixels differ by more than "
+                             << kTolerance << ", by up to " << d.most << ", the first at " << d.x << "," << d.y;
+      if (frame == 5) std::printf("%-8s most apart %d\n", c.name, d.most);
     }
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// What the accelerated drawing keeps or leaves out must follow what it
+// stands for: the overlay's column, redrawn as the view moves it by a
+// fraction of a pixel or its opacity changes; the first box, drawn as the
+// clear, in its own colour and, once a shake moves the view, with the
+// backdrop beside it; the rows of farther layers left out under a near
+// layer's opaque rows, as that layer moves or becomes see-through (the
+// first draw of each change is drawn whole, the background's picture not
+// yet made); the background's picture as the view moves. Each
+// change is one the comparison sees (the plain pictures before and after
+// it differ), and each is drawn a few times running, so that what is kept
+// from the first of them is used by the next.
+TEST_F(Accelerated, WhatIsKeptFollowsEveryChangeOfWhatItShows) {
+  Played p(Platform::desktop);
+  p.run(kSettled);
+  const DrawList still = p.list();
+  const double vx = p.vx(), vy = p.vy();
+  std::vector<std::uint32_t> before;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(both(still, vx, vy, &before).pixels, 0);
+  struct Change {
+    const char* what;
+    std::function<void(DrawList&, double&, double&)> make;
+  };
+  auto layer = [](DrawList& l, SpriteId s) -> DrawCommand& {
+    for (DrawCommand& d : l.commands())
+      if (d.kind == DrawKind::tiled && d.sprite == s) return d;
+    ADD_FAILURE() << "no " << sprite_info(s).name << " in the menu";
+    return l.commands().front();
+  };
+  auto overlay = [&](DrawList& l) -> DrawCommand& { return layer(l, spr_shader); };
+  const Change changes[] = {
+      {"the view moved down a fraction of a pixel", [](DrawList&, double&, double& y) { y += 0.37; }},
+      {"the view shaken across and up", [](DrawList&, double& x, double& y) { x += 5.3; y -= 7.6; }},
+      {"the view shaken the other way", [](DrawList&, double& x, double& y) { x -= 6.1; y += 9.25; }},
+      {"the overlay more opaque", [&](DrawList& l, double&, double&) { overlay(l).alpha = 0.6; }},
+      {"the overlay moved", [&](DrawList& l, double&, double&) { overlay(l).y += 3.3; }},
+      {"the overlay's tiles meeting on pixels' centres", [&](DrawList& l, double&, double&) { overlay(l).y += 5; }},
+      {"the room's colour changed", [](DrawList& l, double&, double&) { l.commands().front().colour = rgb(90, 2, 33); }},
+      // The layers under a near layer's opaque rows are left out there.
+      {"a near layer see-through", [&](DrawList& l, double&, double&) { layer(l, spr_backgrounds_5).alpha = 0.7; }},
+      {"a near layer moved down", [&](DrawList& l, double&, double&) { layer(l, spr_backgrounds_5).y += 37; }},
+      {"a near layer moved up a fraction", [&](DrawList& l, double&, double&) { layer(l, spr_backgrounds_5).y -= 0.3; }},
+  };
+  for (const Change& c : changes) {
+    DrawList changed = still;
+    double cx = vx, cy = vy;
+    c.make(changed, cx, cy);
+    std::vector<std::uint32_t> after;
+    for (int i = 0; i < 3; ++i) {
+      const Apart d = both(changed, cx, cy, &after);
+      EXPECT_EQ(d.pixels, 0) << c.what << ", draw " << i << ": " << d.pixels << " pixels differ by up to " << d.most
+                             << ", the first at " << d.x << "," << d.y;
+    }
+    EXPECT_GT(apart(before, after, kWidth, kTolerance).pixels, 100) << c.what << ": the change does not show";
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(both(still, vx, vy).pixels, 0) << c.what << ", back";
+  }
 }
 
 }  // namespace

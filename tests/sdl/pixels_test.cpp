@@ -2,10 +2,12 @@
 // resizing, mirroring, the circles' disc. No SDL needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -281,6 +283,58 @@ TEST(Grown, AnOutlineIsTheShapeGrownByItsRadiusInWhite) {
     EXPECT_EQ(p[0], 255) << "white";
     EXPECT_EQ(p[1], 255) << "white";
   }
+}
+
+// The outline taken straight from what it means: each pixel the most of
+// every pixel of the image within the disc, each weighed by how much of it
+// the disc's soft edge takes, for images that are full, sparse, in hard
+// blocks and clear, small and large radii. The growing works by rows, runs
+// and the columns each row holds; any slip in those shows here.
+TEST(Grown, EveryPixelIsTheMostOfTheImageWeighedOverTheDisc) {
+  std::mt19937 random(7);
+  auto by_definition = [](const Pixels& src, double radius) {
+    const int pad = std::max(0, int(std::ceil(radius)));
+    const int w = src.w + 2 * pad, h = src.h + 2 * pad, reach = pad + 1;
+    std::vector<int> alpha(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int most = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+          for (int dx = -reach; dx <= reach; ++dx) {
+            const int sx = x + dx - pad, sy = y + dy - pad;
+            if (sx < 0 || sy < 0 || sx >= src.w || sy >= src.h) continue;
+            const double weight = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+            const int w256 = std::min(256, int(std::lround(weight * 256)));
+            most = std::max(most, src.rgba[(std::size_t(sy) * std::size_t(src.w) + std::size_t(sx)) * 4 + 3] * w256);
+          }
+        alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (most + 128) / 256;
+      }
+    return alpha;
+  };
+  enum Fill { full, sparse, blocks, clear };
+  for (const Fill fill : {full, sparse, blocks, clear})
+    for (const double radius : {0.0, 0.6, 1.5, 2.5, 3.5, 6.2}) {
+      Pixels src{int(random() % 30) + 1, int(random() % 20) + 1, {}};
+      src.rgba.resize(std::size_t(src.w) * std::size_t(src.h) * 4);
+      for (std::size_t i = 0; i < src.rgba.size(); ++i) {
+        const auto v = std::uint8_t(random() % 256);
+        src.rgba[i] = fill == full ? v : fill == sparse ? (random() % 9 == 0 ? v : 0)
+                      : fill == blocks ? ((i / 4 / 5) % 3 == 0 ? 255 : 0) : 0;
+      }
+      int pad = -1;
+      const Pixels out = grown(src, radius, pad);
+      const std::vector<int> want = by_definition(src, radius);
+      ASSERT_EQ(out.w, src.w + 2 * pad);
+      ASSERT_EQ(out.h, src.h + 2 * pad);
+      int wrong = 0, first = -1;
+      for (std::size_t i = 0; i < want.size(); ++i)
+        if (out.rgba[i * 4 + 3] != want[i] || out.rgba[i * 4] != 255) {
+          if (first < 0) first = int(i);
+          ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << "fill " << int(fill) << ", radius " << radius << ": " << wrong
+                          << " pixels wrong, the first at " << first % out.w << "," << first / out.w;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <climits>
 #include <fstream>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,53 @@ TEST_F(RendererTest, LargeTextStaysSharpAtItsSize) {
   ASSERT_GT(solid, 0);
   // Stretched twelvefold from the small rendering, the ramps outnumbered the solid strokes.
   EXPECT_LT(double(edge) / solid, 0.12) << edge << " edge pixels, " << solid << " solid";
+}
+
+// A rimmed text's outline and letters are made from one rendering of its
+// letters, kept for the draw: another text's letters in the same draw, or
+// the same letters at another size or layout, must not be taken from it.
+// Each list is drawn on a fresh canvas of the room's size (every text a
+// plain copy of its rendering), and on another whose cache already holds
+// the second text (so that nothing kept from the first can reach it); the
+// pictures must agree.
+TEST_F(RendererTest, ARimmedTextsLettersAreNeverTakenForAnotherText) {
+  auto rim = [](DrawList& l, const std::string& s, HAlign h = HAlign::centre) {
+    l.text(fnt_title_big, s, 540, 900, c_black, 1, 1, 1, 0, h);
+    l.commands().back().outline = 3.5;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> first, second;
+  };
+  const Case cases[] = {
+      {"the outline of one number, the letters of the next", [&](DrawList& l) { rim(l, "12"); },
+       [](DrawList& l) { l.text(fnt_title_big, "13", 540, 900, c_white, 1); }},
+      {"the letters of one, then the outline of the next",
+       [](DrawList& l) { l.text(fnt_title_big, "12", 540, 900, c_white, 1); }, [&](DrawList& l) { rim(l, "13"); }},
+      {"the same two lines in another alignment", [&](DrawList& l) { rim(l, "12\n345", HAlign::left); },
+       [](DrawList& l) { l.text(fnt_title_big, "12\n345", 540, 900, c_white, 1); }},
+      {"the same letters from a larger rendering", [&](DrawList& l) { rim(l, "12"); },
+       [](DrawList& l) { l.text(fnt_title_big, "12", 540, 900, c_white, 1, 2, 2); }},
+      {"a rimmed text as the game draws it", [&](DrawList& l) { rim(l, "12"); },
+       [](DrawList& l) { l.text(fnt_title_big, "12", 540, 900, c_white, 1); }},
+  };
+  auto picture = [](const Case& c, bool warm) {
+    OffscreenCanvas canvas(kRoomWidth, kRoomHeight, assets_->path(), kRoom);
+    if (warm) {
+      DrawList second;
+      c.second(second);
+      canvas.draw(second, 0, 0);
+    }
+    DrawList l;
+    l.rect(0, 0, kRoomWidth, kRoomHeight, rgb(40, 40, 90), 1);
+    c.first(l);
+    c.second(l);
+    canvas.draw(l, 0, 0);
+    SDL_Surface* s = canvas.surface();
+    return std::vector<std::uint32_t>(static_cast<std::uint32_t*>(s->pixels),
+                                      static_cast<std::uint32_t*>(s->pixels) + s->pitch / 4 * s->h);
+  };
+  for (const Case& c : cases) EXPECT_TRUE(picture(c, false) == picture(c, true)) << c.name;
 }
 
 TEST_F(RendererTest, TextScalesTurnsAndFades) {

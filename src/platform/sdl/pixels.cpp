@@ -177,10 +177,11 @@ Pixels grown(const Pixels& src, double radius, int& pad) {
   Pixels out{w, h, {}};
   out.rgba.assign(std::size_t(w) * h * 4, 255);
   if (w <= 0 || h <= 0) return out;
-  // Each row of the disc is a run of offsets in full (|dx| <= full) with a
-  // few offsets of its soft edge on either side, each with its weight.
+  // Each row of the disc: the offsets counted in full (|dx| <= full), and
+  // those of its soft edge, which lie in pairs either side (dx and -dx
+  // weigh the same), each pair with its weight.
   struct Soft {
-    int dx, weight;  // weight 1..255 of 256
+    int dx, weight;  // dx >= 0; weight 1..255 of 256
   };
   struct Row {
     int dy, full;  // full < 0: no offset of this row counts in full
@@ -190,20 +191,38 @@ Pixels grown(const Pixels& src, double radius, int& pad) {
   const int reach = pad + 1;
   for (int dy = -reach; dy <= reach; ++dy) {
     Row row{dy, -1, {}};
-    for (int dx = -reach; dx <= reach; ++dx) {
+    for (int dx = 0; dx <= reach; ++dx) {
       const double weight = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
       const int w256 = int(std::lround(weight * 256));
-      if (w256 >= 256) row.full = std::max(row.full, std::abs(dx));
+      if (w256 >= 256) row.full = dx;
       else if (w256 > 0) row.soft.push_back({dx, w256});
     }
     if (row.full >= 0 || !row.soft.empty()) rows.push_back(std::move(row));
   }
-  // The image's alpha where the outline's pixels are, and the most opaque
-  // pixel within k of each along its row, for every run's half-width k.
-  std::vector<std::uint8_t> alpha(std::size_t(w) * h, 0);
-  for (int y = 0; y < src.h; ++y)
-    for (int x = 0; x < src.w; ++x)
-      alpha[std::size_t(y + pad) * w + std::size_t(x + pad)] = src.rgba[(std::size_t(y) * src.w + x) * 4 + 3];
+  // The image's alpha where the outline's pixels are, with `reach` clear
+  // columns more either side so that no offset reads outside a row; and
+  // the columns each row holds anything in.
+  const int side = reach, stride = w + 2 * side;
+  std::vector<std::uint8_t> alpha(std::size_t(stride) * h, 0);
+  std::vector<int> lo(std::size_t(h), 0), hi(std::size_t(h), 0);
+  for (int y = 0; y < src.h; ++y) {
+    std::uint8_t* row = alpha.data() + std::size_t(y + pad) * stride + side + pad;
+    const std::uint8_t* s = src.rgba.data() + std::size_t(y) * src.w * 4 + 3;
+    int first = src.w, last = -1;
+    for (int x = 0; x < src.w; ++x) {
+      row[x] = s[std::size_t(x) * 4];
+      if (row[x]) {
+        first = std::min(first, x);
+        last = x;
+      }
+    }
+    if (last >= 0) {
+      lo[std::size_t(y + pad)] = first + pad;
+      hi[std::size_t(y + pad)] = last + pad + 1;
+    }
+  }
+  // The most opaque pixel within k of each along its row, for every run's
+  // half-width k.
   int widest = -1;
   for (const Row& r : rows) widest = std::max(widest, r.full);
   std::vector<std::vector<std::uint8_t>> within(std::size_t(widest + 1));
@@ -213,31 +232,48 @@ Pixels grown(const Pixels& src, double radius, int& pad) {
     std::vector<std::uint8_t>& more = within[std::size_t(k)];
     more = less;
     for (int y = 0; y < h; ++y) {
-      const std::uint8_t* a = alpha.data() + std::size_t(y) * w;
-      std::uint8_t* m = more.data() + std::size_t(y) * w;
-      for (int x = 0; x < w; ++x) {
-        if (x >= k) m[x] = std::max(m[x], a[x - k]);
-        if (x + k < w) m[x] = std::max(m[x], a[x + k]);
-      }
+      if (hi[std::size_t(y)] == 0) continue;
+      const std::uint8_t* a = alpha.data() + std::size_t(y) * stride + side;
+      std::uint8_t* m = more.data() + std::size_t(y) * stride + side;
+      for (int x = std::max(0, lo[std::size_t(y)] - k); x < std::min(w, hi[std::size_t(y)] + k); ++x)
+        m[x] = std::max({m[x], a[x - k], a[x + k]});
     }
   }
   std::vector<int> most(static_cast<std::size_t>(w));
   for (int y = 0; y < h; ++y) {
-    std::fill(most.begin(), most.end(), 0);
+    int from = w, to = 0;  // the columns any row of the disc reaches
     for (const Row& r : rows) {
       const int sy = y + r.dy;
-      if (sy < 0 || sy >= h) continue;
-      if (r.full >= 0) {
-        const std::uint8_t* m = within[std::size_t(r.full)].data() + std::size_t(sy) * w;
-        for (int x = 0; x < w; ++x) most[std::size_t(x)] = std::max(most[std::size_t(x)], m[x] * 256);
-      }
-      const std::uint8_t* a = alpha.data() + std::size_t(sy) * w;
-      for (const Soft& s : r.soft)
-        for (int x = std::max(0, -s.dx); x < std::min(w, w - s.dx); ++x)
-          most[std::size_t(x)] = std::max(most[std::size_t(x)], a[x + s.dx] * s.weight);
+      if (sy < 0 || sy >= h || hi[std::size_t(sy)] == 0) continue;
+      from = std::min(from, lo[std::size_t(sy)] - reach);
+      to = std::max(to, hi[std::size_t(sy)] + reach);
     }
-    for (int x = 0; x < w; ++x)
-      out.rgba[(std::size_t(y) * w + x) * 4 + 3] = std::uint8_t((most[std::size_t(x)] + 128) / 256);
+    from = std::max(from, 0);
+    to = std::min(to, w);
+    std::uint8_t* o = out.rgba.data() + std::size_t(y) * w * 4 + 3;
+    if (from >= to) {
+      for (int x = 0; x < w; ++x) o[std::size_t(x) * 4] = 0;
+      continue;
+    }
+    std::fill(most.begin() + from, most.begin() + to, 0);
+    for (const Row& r : rows) {
+      const int sy = y + r.dy;
+      if (sy < 0 || sy >= h || hi[std::size_t(sy)] == 0) continue;
+      const int l = std::max(from, lo[std::size_t(sy)] - reach), u = std::min(to, hi[std::size_t(sy)] + reach);
+      int* mo = most.data();
+      if (r.full >= 0) {
+        const std::uint8_t* m = within[std::size_t(r.full)].data() + std::size_t(sy) * stride + side;
+        for (int x = l; x < u; ++x) mo[x] = std::max(mo[x], m[x] * 256);
+      }
+      const std::uint8_t* a = alpha.data() + std::size_t(sy) * stride + side;
+      for (const Soft& s : r.soft) {
+        const int dx = s.dx, wt = s.weight;
+        for (int x = l; x < u; ++x) mo[x] = std::max(mo[x], std::max(a[x + dx], a[x - dx]) * wt);
+      }
+    }
+    for (int x = 0; x < from; ++x) o[std::size_t(x) * 4] = 0;
+    for (int x = from; x < to; ++x) o[std::size_t(x) * 4] = std::uint8_t((most[std::size_t(x)] + 128) / 256);
+    for (int x = to; x < w; ++x) o[std::size_t(x) * 4] = 0;
   }
   return out;
 }

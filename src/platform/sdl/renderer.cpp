@@ -109,22 +109,28 @@ struct Renderer::Impl {
   Kept kept;
   std::vector<DrawCommand> last_lead;  // the leading boxes and tiled images of the last draw
   double last_vx = 0, last_vy = 0;
-  // On an accelerated target, a tiled image over the whole room (the
-  // overlay) drawn as it stays into a picture of the target's pixels and
-  // copied from it pixel for pixel: the same pixels at a fraction of the
-  // cost of filtering the stretched tiles again each frame.
-  struct Sheet {
+  // On an accelerated target, a tiled image one texel wide (the overlay's
+  // scan lines) is the same in every column of the target: its tiles are
+  // drawn into a picture one target pixel wide and as tall as the target,
+  // redrawn whenever the command or its offset changes (a few hundred
+  // pixels), and that column is stretched over the room unfiltered, which
+  // gives each row the value the tiles would have given it at a fraction of
+  // the cost of filtering them over the whole screen.
+  struct Strip {
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
+    int h = 0;
     DrawCommand cmd;
     double dx = 0, dy = 0;
     float sx = 0, sy = 0;
     bool valid = false;
   };
-  Sheet sheet;
-  DrawCommand last_sheet_cmd;
-  double last_sheet_dx = 0, last_sheet_dy = 0;
-  bool last_sheet_seen = false;
+  Strip strip;
+  bool strip_only = false;  // making the strip ahead of the frame, drawing nothing
+  // On an accelerated target, the target rows [covered_from, covered_to)
+  // of the command being drawn that a later background layer's opaque rows
+  // will cover whatever is there: a tile leaves them out.
+  int covered_from = 0, covered_to = 0;
+  std::vector<std::pair<int, int>> covered_rows;  // by leading command, for this draw
   SDL_Texture* into = nullptr;  // the kept picture being drawn, or none
   float into_sx = 1, into_sy = 1;
   std::vector<PixelBox> within;  // when not empty, only what meets these is drawn
@@ -144,7 +150,7 @@ struct Renderer::Impl {
     for (Image& d : discs) d.destroy();
     for (Baked& b : baked) b.image.destroy();
     if (kept.tex) SDL_DestroyTexture(kept.tex);
-    if (sheet.tex) SDL_DestroyTexture(sheet.tex);
+    if (strip.tex) SDL_DestroyTexture(strip.tex);
   }
 
   // Target pixels of a box in room pixels, within the room.
@@ -363,10 +369,17 @@ struct Renderer::Impl {
     const double cols = std::ceil((room.width - x0) / tw), rows = d.repeat_y ? std::ceil((room.height - y0) / th) : 1;
     if (cols * rows > 20000) return;  // a degenerate scale; nothing sensible to show
     const bool fast = !plain && within.empty();
-    if (fast && d.repeat_y && sheet_drawn(d, dx, dy)) return;
+    if (fast && d.repeat_y && strip_drawn(d, t, dx, dy, y0, th)) return;
+    if (strip_only) return;
     const std::vector<RowRun>* runs = fast && flip == SDL_FLIP_NONE ? rows_of(*img, t, mirrored) : nullptr;
     int tex_w = 0, tex_h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h);
+    // Rows covered later are left out band-wise too, of a tile of any rows.
+    std::vector<RowRun> whole;
+    if (!runs && fast && flip == SDL_FLIP_NONE && covered_to > covered_from && !images.software()) {
+      whole.push_back({0, tex_h, Rows::mixed});
+      runs = &whole;
+    }
     SDL_SetTextureColorMod(t, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
     SDL_SetTextureAlphaMod(t, a);
     for (double y = y0; y < y_end; y += th)
@@ -454,7 +467,23 @@ struct Renderer::Impl {
     if (images.software() &&
         (std::max(int(dst.w * scale), 1) != tex_w || std::max(int(dst.h * sy), 1) != tex_h))
       return false;
+    // The texture rows whose target rows all lie within the covered ones.
+    int skip_from = 0, skip_to = 0;
+    if (!images.software() && covered_to > covered_from && dst.h > 0) {
+      const double per_row = double(dst.h) / tex_h;  // room pixels
+      skip_from = int(std::ceil((covered_from / double(sy) - dst.y) / per_row));
+      skip_to = int(std::floor((covered_to / double(sy) - dst.y) / per_row));
+    }
+    std::vector<RowRun> split;
     for (const RowRun& run : runs) {
+      if (skip_to <= run.y0 || skip_from >= run.y1 || skip_from >= skip_to) {
+        split.push_back(run);
+        continue;
+      }
+      if (skip_from > run.y0) split.push_back({run.y0, skip_from, run.kind});
+      if (skip_to < run.y1) split.push_back({skip_to, run.y1, run.kind});
+    }
+    for (const RowRun& run : split) {
       if (run.kind == Rows::clear) continue;
       SDL_FRect band{dst.x, 0, dst.w, 0};
       if (images.software()) {
@@ -474,51 +503,58 @@ struct Renderer::Impl {
     return true;
   }
 
-  // A tiled image over the whole room on an accelerated target, from its
-  // picture of the target's pixels: made once it has been drawn the same
-  // in two draws running, copied while it stays so. False where it is to be
-  // drawn tile by tile.
-  bool sheet_drawn(const DrawCommand& d, double dx, double dy) {
-    if (images.software() || !(scale > 0)) return false;
+  // A tiled image one texel wide on an accelerated target, from its strip
+  // (above). False where it is to be drawn tile by tile.
+  // The tiles' rows begin at y0 and every th room pixels after.
+  bool strip_drawn(const DrawCommand& d, SDL_Texture* t, double dx, double dy, double y0, double th) {
+    if (images.software() || into || !(scale > 0)) return false;
+    int tex_w = 0;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &tex_w, nullptr) != 0 || tex_w != 1) return false;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(r, &sx, &sy);
-    const bool fits = sheet.valid && same(sheet.cmd, d) && sheet.dx == dx && sheet.dy == dy && sheet.sx == sx &&
-                      sheet.sy == sy;
-    const bool again = last_sheet_seen && same(last_sheet_cmd, d) && last_sheet_dx == dx && last_sheet_dy == dy;
-    last_sheet_cmd = d;
-    last_sheet_dx = dx;
-    last_sheet_dy = dy;
-    last_sheet_seen = true;
-    if (!fits) {
-      if (!again || into) return false;
-      sheet.tex = room_picture(sheet.tex, sheet.w, sheet.h, sx, sy);
-      if (!sheet.tex) return false;
-      draw_into(sheet.tex, sx, sy);
+    const int h = int(std::ceil(room.height * double(sy) - 1e-3));
+    // A row whose centre lies on the edge between two tiles goes to one or
+    // the other by the rasteriser's rule, which the window (drawn upside
+    // down by GL) and a picture apply the other way round: near such an
+    // edge the tiles are drawn as they are.
+    for (double y = y0; y < room.height; y += th) {
+      const double edge = y * double(sy);
+      if (std::abs(edge - std::floor(edge) - 0.5) < 1.0 / 64) return false;
+    }
+    if (!strip.tex || strip.h != h) {
+      if (strip.tex) SDL_DestroyTexture(strip.tex);
+      strip.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, h);
+      strip.h = strip.tex ? h : 0;
+      strip.valid = false;
+      if (!strip.tex) return false;
+      SDL_SetTextureScaleMode(strip.tex, SDL_ScaleModeNearest);
+    }
+    if (!(strip.valid && same(strip.cmd, d) && strip.dx == dx && strip.dy == dy && strip.sx == sx && strip.sy == sy)) {
+      const RenderStats counted = stats;
+      draw_into(strip.tex, sx, sy);
       SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
       SDL_RenderClear(r);
-      plain = true;  // the tiles themselves, written as they are
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      Image* img = sprite_image(d.sprite, d.frame, d.xscale, d.yscale);
-      if (img) {
-        int flip = 0, ew = 0, eh = 0;
-        if (SDL_Texture* t = images.pick(*img, std::abs(d.xscale), std::abs(d.yscale), flip, ew, eh)) {
-          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-          tiled(d, dx, dy);
-          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        }
-      }
+      // The tiles themselves, written as they are, tinted and faded.
+      plain = true;
+      const bool ahead = strip_only;
+      strip_only = false;
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      tiled(d, dx, dy);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      strip_only = ahead;
       plain = false;
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       draw_into(nullptr, 1, 1);
-      sheet.cmd = d;
-      sheet.dx = dx;
-      sheet.dy = dy;
-      sheet.sx = sx;
-      sheet.sy = sy;
-      sheet.valid = true;
+      stats = counted;
+      strip.cmd = d;
+      strip.dx = dx;
+      strip.dy = dy;
+      strip.sx = sx;
+      strip.sy = sy;
+      strip.valid = true;
     }
-    SDL_SetTextureBlendMode(sheet.tex, SDL_BLENDMODE_BLEND);
-    copy_room_picture(sheet.tex, sheet.w, sheet.h, sx, sy);
+    if (strip_only) return true;
+    SDL_SetTextureBlendMode(strip.tex, SDL_BLENDMODE_BLEND);
+    copy(strip.tex, nullptr, SDL_FRect{0, 0, float(room.width), float(strip.h) / sy});
     return true;
   }
 
@@ -585,6 +621,65 @@ struct Renderer::Impl {
     if (d.valign == VAlign::middle) ay += th / 2.0;
     else if (d.valign == VAlign::bottom) ay += th;
     image(&img, ax, ay, d.x + dx, d.y + dy, d.xscale / factor, d.yscale / factor, d.angle, d.colour, d.alpha);
+  }
+
+  // On an accelerated target, the target rows [from, to) that a background
+  // layer (a tiled image in one row of tiles, unmirrored, at full opacity)
+  // writes opaque over the whole width: its longest run of opaque rows
+  // (which keeps off rows of other kinds, so no filtering reaches them), a
+  // row short at either end. Nothing (from == to) otherwise.
+  void opaque_rows(const DrawCommand& d, double view_y, int& from, int& to) {
+    from = to = 0;
+    if (images.software() || d.kind != DrawKind::tiled || d.repeat_y || alpha8(d.alpha) != 255 || !(d.xscale > 0) ||
+        !(d.yscale > 0))
+      return;
+    Image* img = sprite_image(d.sprite, d.frame, d.xscale, d.yscale);
+    if (!img) return;
+    int flip = 0, ew = 0, eh = 0;
+    SDL_Texture* t = images.pick(*img, d.xscale, d.yscale, flip, ew, eh);
+    int tex_h = 0;
+    if (!t || flip != 0 || SDL_QueryTexture(t, nullptr, nullptr, nullptr, &tex_h) != 0 || tex_h <= 0) return;
+    const std::vector<RowRun>* runs = rows_of(*img, t, 0);
+    if (!runs) return;
+    const SpriteInfo& info = sprite_info(d.sprite);
+    const double th = info.height * d.yscale;
+    const double top = d.y - info.yorigin * d.yscale - (d.space == Space::room ? view_y : 0);
+    for (const RowRun& run : *runs) {
+      if (run.kind != Rows::opaque) continue;
+      // Target rows whose centres lie within the run.
+      const double y0 = (top + th * run.y0 / tex_h) * scale, y1 = (top + th * run.y1 / tex_h) * scale;
+      const int a = int(std::ceil(y0 - 0.5)) + 1, b = int(std::ceil(y1 - 0.5)) - 1;
+      if (b - a > to - from) {
+        from = a;
+        to = b;
+      }
+    }
+  }
+
+  // For each of the list's leading commands from `first` on, the rows the
+  // later ones cover (above), by command.
+  void find_covered(const DrawList& list, std::size_t first, double view_y, std::vector<std::pair<int, int>>& covers) {
+    const std::size_t n = lead(list);
+    covers.assign(n, {0, 0});
+    if (images.software() || first >= n) return;
+    int from = 0, to = 0;
+    for (std::size_t i = n; i-- > first + 1;) {
+      int a = 0, b = 0;
+      opaque_rows(list.commands()[i], view_y, a, b);
+      if (b > a) {
+        if (to <= from) {
+          from = a;
+          to = b;
+        } else if (a <= to && b >= from) {
+          from = std::min(from, a);
+          to = std::max(to, b);
+        } else if (b - a > to - from) {
+          from = a;
+          to = b;
+        }
+      }
+      covers[i - 1] = {from, to};
+    }
   }
 
   // Commands at the start of the list that may be kept: boxes and tiled
@@ -673,6 +768,43 @@ struct Renderer::Impl {
     }
   }
 
+  // On an accelerated target, whether the frame may start from the colour
+  // of the list's first command, an opaque box, instead of drawing it: the
+  // clear costs next to nothing where a box over the screen costs a fill.
+  // Only where nothing beside the room shows the clear (the room fills the
+  // target, or the bars take the box's own colour anyway), and not while
+  // the box is kept in the background's picture.
+  bool clears_as_first(const DrawList& list) const {
+    if (images.software() || plain || !within.empty() || list.commands().empty()) return false;
+    const DrawCommand& d = list.commands().front();
+    if (d.kind != DrawKind::rect || !d.filled || alpha8(d.alpha) != 255) return false;
+    if (d.colour == backdrop) return true;
+    int ow = 0, oh = 0;
+    return SDL_GetRendererOutputSize(r, &ow, &oh) == 0 && std::int64_t(ow) * room.height == std::int64_t(oh) * room.width;
+  }
+  // What of the room the first box, drawn as the clear, does not cover (a
+  // view moved by a shake): filled with the backdrop, as the clear under
+  // the box would have left it. The strips overlap at the corners in the
+  // one colour, and each meets the box along the box's own edge.
+  void fill_beside_first(const DrawCommand& d, double view_x, double view_y) {
+    const double dx = d.space == Space::room ? -view_x : 0, dy = d.space == Space::room ? -view_y : 0;
+    const float x1 = float(std::min(d.x, d.x2) + dx), y1 = float(std::min(d.y, d.y2) + dy);
+    const float x2 = x1 + float(std::abs(d.x2 - d.x)), y2 = y1 + float(std::abs(d.y2 - d.y));
+    const float w = float(room.width), h = float(room.height);
+    SDL_SetRenderDrawColor(r, Uint8(red_of(backdrop)), Uint8(green_of(backdrop)), Uint8(blue_of(backdrop)), 255);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    auto fill = [&](float x, float y, float fw, float fh) {
+      const SDL_FRect b{x, y, fw, fh};
+      SDL_RenderFillRectF(r, &b);
+      count(b, false);
+    };
+    if (x1 > 0) fill(-1, -1, x1 + 1, h + 2);
+    if (x2 < w) fill(x2, -1, w - x2 + 1, h + 2);
+    if (y1 > 0) fill(-1, -1, w + 2, y1 + 1);
+    if (y2 < h) fill(-1, y2, w + 2, h - y2 + 1);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+
   // Whether the list starts with an opaque box over the whole of a software
   // target, which makes clearing it first wasted work. (A window is always
   // cleared: its letterbox bars lie outside the room.)
@@ -707,9 +839,8 @@ void Renderer::set_backdrop(Colour c) { impl_->backdrop = c; }
 void Renderer::set_plain(bool plain) {
   impl_->plain = plain;
   impl_->kept.cmds.clear();
-  impl_->sheet.valid = false;
+  impl_->strip.valid = false;
   impl_->last_lead.clear();
-  impl_->last_sheet_seen = false;
 }
 bool Renderer::plain() const { return impl_->plain; }
 const RenderStats& Renderer::last_frame_stats() const { return impl_->stats; }
@@ -718,7 +849,7 @@ void Renderer::release(SpriteId id) {
   impl_->sprites.release(id);
   // Pictures made from it are made again.
   impl_->kept.cmds.clear();
-  impl_->sheet.valid = false;
+  impl_->strip.valid = false;
 }
 bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
@@ -738,14 +869,38 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   m.images.begin_draw(m.draws, m.scale);
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
   m.stats = {};
+  // The overlay's column is drawn before anything of the frame: a picture
+  // drawn into while the frame is half done makes the rasteriser put the
+  // frame aside and take it up again (on llvmpipe, a store and a load of
+  // the whole target).
+  if (!m.plain && m.within.empty() && !m.images.software()) {
+    m.strip_only = true;
+    for (const DrawCommand& d : list.commands())
+      if (d.kind == DrawKind::tiled && d.repeat_y) {
+        m.command(d, view_x, view_y);
+        break;
+      }
+    m.strip_only = false;
+  }
+  const bool first_clears = m.clears_as_first(list);
   if (m.within.empty() && !m.covers(list, view_x, view_y)) {
-    SDL_SetRenderDrawColor(m.r, Uint8(red_of(m.backdrop)), Uint8(green_of(m.backdrop)), Uint8(blue_of(m.backdrop)),
-                           255);
+    const Colour c = first_clears ? list.commands().front().colour : m.backdrop;
+    SDL_SetRenderDrawColor(m.r, Uint8(red_of(c)), Uint8(green_of(c)), Uint8(blue_of(c)), 255);
     SDL_RenderClear(m.r);
   }
-  const std::size_t from = m.plain || !m.within.empty() ? 0 : m.kept_background(list, view_x, view_y);
+  std::size_t from = m.plain || !m.within.empty() ? 0 : m.kept_background(list, view_x, view_y);
   const std::vector<DrawCommand>& commands = list.commands();
-  for (std::size_t i = from; i < commands.size(); ++i) m.command(commands[i], view_x, view_y);
+  if (from == 0 && first_clears) {
+    m.fill_beside_first(commands.front(), view_x, view_y);
+    from = 1;
+  }
+  if (!m.plain && m.within.empty()) m.find_covered(list, from, view_y, m.covered_rows);
+  else m.covered_rows.clear();
+  for (std::size_t i = from; i < commands.size(); ++i) {
+    if (i < m.covered_rows.size()) std::tie(m.covered_from, m.covered_to) = m.covered_rows[i];
+    m.command(commands[i], view_x, view_y);
+    m.covered_from = m.covered_to = 0;
+  }
   m.texts.evict(m.draws);
   m.images.evict();
   m.evict_discs();

@@ -34,6 +34,7 @@ TextCache::TextCache() {
 }
 
 TextCache::~TextCache() {
+  if (letters_) SDL_FreeSurface(letters_);
   for (auto& [k, t] : texts_) t.image.destroy();
   for (auto& sizes : fonts_)
     for (TTF_Font* f : sizes)
@@ -89,9 +90,11 @@ Image* TextCache::image(const DrawCommand& d, int& factor, int& pad, Images& ima
   key_ += char(d.halign);
   key_.append(reinterpret_cast<const char*>(&sep), sizeof sep);
   key_.append(reinterpret_cast<const char*>(&wrap), sizeof wrap);
+  key_ += d.text;
+  // The outline last: the text's letters are keyed by what comes before it.
+  const std::size_t letters_end = key_.size();
   const double outline = d.outline > 0 ? d.outline * factor : 0;
   key_.append(reinterpret_cast<const char*>(&outline), sizeof outline);
-  key_ += d.text;
   Text* t = nullptr;
   if (auto it = texts_.find(key_); it != texts_.end()) {
     t = &it->second;
@@ -99,7 +102,12 @@ Image* TextCache::image(const DrawCommand& d, int& factor, int& pad, Images& ima
   } else {
     Text entry;
     entry.used = draw;
-    render(font, d.text, sep, wrap, d.halign, outline, images, entry);
+    if (!letters_ || letters_key_.compare(0, std::string::npos, key_, 0, letters_end) != 0) {
+      if (letters_) SDL_FreeSurface(letters_);
+      letters_ = letters(font, d.text, sep, wrap, d.halign);
+      letters_key_.assign(key_, 0, letters_end);
+    }
+    render(outline, images, entry);
     bytes_ += entry.bytes;
     t = &texts_.emplace(key_, entry).first->second;
   }
@@ -107,9 +115,7 @@ Image* TextCache::image(const DrawCommand& d, int& factor, int& pad, Images& ima
   return t->image.levels == 0 ? nullptr : &t->image;
 }
 
-// Renders the text in white, or its outline; the draw tints it.
-void TextCache::render(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign,
-                       double outline, Images& images, Text& out) {
+SDL_Surface* TextCache::letters(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign) {
   const std::vector<std::string> lines = layout_lines(text, wrap, [font](const std::string& s) {
     int w = 0, h = 0;
     if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0.0;
@@ -123,48 +129,49 @@ void TextCache::render(TTF_Font* font, const std::string& text, double sep, doub
     rendered[i] = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
     if (rendered[i]) block_w = std::max(block_w, rendered[i]->w);
   }
-  const int line_h = TTF_FontHeight(font);
-  const int block_h = std::max(1, int(std::lround((lines.size() - 1) * sep)) + line_h);
-  // The text's image, or its outline grown from it.
-  auto make = [&](SDL_Surface* s) {
-    if (!(outline > 0)) {
-      out.image = images.make(s);
-      return;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return;
-    Pixels px{rgba->w, rgba->h, std::vector<std::uint8_t>(std::size_t(rgba->w) * rgba->h * 4)};
-    for (int y = 0; y < rgba->h; ++y)
-      std::memcpy(px.rgba.data() + std::size_t(y) * rgba->w * 4,
-                  static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, std::size_t(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    out.image = images.make(grown(px, outline, out.pad));
-  };
-  if (block_w > 0) {
-    if (lines.size() == 1) {
-      make(rendered[0]);
-    } else {
-      SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, block_w, block_h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (block) {
-        // Transparent white underneath, so blended edges stay white.
-        SDL_FillRect(block, nullptr, 0x00FFFFFFu);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-          SDL_Surface* s = rendered[i];
-          if (!s) continue;
-          int x = 0;
-          if (halign == HAlign::centre) x = (block_w - s->w) / 2;
-          else if (halign == HAlign::right) x = block_w - s->w;
-          SDL_Rect at{x, int(std::lround(i * sep)), s->w, s->h};
-          SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-          SDL_BlitSurface(s, nullptr, block, &at);
-        }
-        make(block);
-        SDL_FreeSurface(block);
+  SDL_Surface* block = nullptr;
+  if (block_w > 0 && lines.size() == 1) {
+    std::swap(block, rendered[0]);
+  } else if (block_w > 0) {
+    const int line_h = TTF_FontHeight(font);
+    const int block_h = std::max(1, int(std::lround((lines.size() - 1) * sep)) + line_h);
+    block = SDL_CreateRGBSurfaceWithFormat(0, block_w, block_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (block) {
+      // Transparent white underneath, so blended edges stay white.
+      SDL_FillRect(block, nullptr, 0x00FFFFFFu);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        SDL_Surface* s = rendered[i];
+        if (!s) continue;
+        int x = 0;
+        if (halign == HAlign::centre) x = (block_w - s->w) / 2;
+        else if (halign == HAlign::right) x = block_w - s->w;
+        SDL_Rect at{x, int(std::lround(i * sep)), s->w, s->h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(s, nullptr, block, &at);
       }
     }
   }
   for (SDL_Surface* s : rendered)
     if (s) SDL_FreeSurface(s);
+  return block;
+}
+
+// The text in white from its letters (letters_), or its outline grown from
+// them; the draw tints it.
+void TextCache::render(double outline, Images& images, Text& out) {
+  SDL_Surface* s = letters_;
+  if (s && !(outline > 0)) {
+    out.image = images.make(s);
+  } else if (s) {
+    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {
+      Pixels px{rgba->w, rgba->h, std::vector<std::uint8_t>(std::size_t(rgba->w) * rgba->h * 4)};
+      for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(px.rgba.data() + std::size_t(y) * rgba->w * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, std::size_t(rgba->w) * 4);
+      SDL_FreeSurface(rgba);
+      out.image = images.make(grown(px, outline, out.pad));
+    }
+  }
   // The texture, and in software also its smaller copies (a third more)
   // and the pixels kept for resizing.
   const std::size_t full = std::size_t(out.image.w) * out.image.h * 4;
@@ -172,6 +179,11 @@ void TextCache::render(TTF_Font* font, const std::string& text, double sep, doub
 }
 
 void TextCache::evict(std::uint64_t draw) {
+  if (letters_) {
+    SDL_FreeSurface(letters_);
+    letters_ = nullptr;
+    letters_key_.clear();
+  }
   const bool over = texts_.size() > kMaxEntries || bytes_ > kMaxBytes;
   if (!over && draw % 30 != 0) return;
   for (auto it = texts_.begin(); it != texts_.end();) {

@@ -60,8 +60,10 @@ class TextCache {
   };
   using Map = std::unordered_map<std::string, Text>;
 
-  void render(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign, double outline,
-              Images& images, Text& out);
+  // The text's image from letters_, or its outline's.
+  void render(double outline, Images& images, Text& out);
+  // The letters of a text laid out in white, as SDL2_ttf renders them.
+  SDL_Surface* letters(TTF_Font* font, const std::string& text, double sep, double wrap, HAlign halign);
   Map::iterator erase(Map::iterator it);
 
   static constexpr int kSizes = 5;  // factors 1, 2, 4, 8, 16
@@ -72,6 +74,10 @@ class TextCache {
   Map texts_;
   std::size_t bytes_ = 0;
   std::string key_;  // reused for lookups, so a cache hit allocates nothing
+  // The letters last rendered, kept to the end of the draw: a rimmed text
+  // is its outline and its letters, two commands, both made from them.
+  SDL_Surface* letters_ = nullptr;
+  std::string letters_key_;  // the cache key of the letters themselves
 };
 
 }  // namespace cl
