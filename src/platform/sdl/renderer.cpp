@@ -522,7 +522,7 @@ struct Renderer::Impl {
       if (std::abs(edge - std::floor(edge) - 0.5) < 1.0 / 64) return false;
     }
     if (!strip.tex || strip.h != h) {
-      if (strip.tex) SDL_DestroyTexture(strip.tex);
+      if (strip.tex) images.destroy_target(strip.tex);
       strip.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, h);
       strip.h = strip.tex ? h : 0;
       strip.valid = false;
