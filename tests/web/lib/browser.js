@@ -232,6 +232,43 @@ async function pixelAt(page, shot, x, y) {
   return [shot.pixels[o], shot.pixels[o + 1], shot.pixels[o + 2]];
 }
 
+// The files of a build folder that its service worker keeps: all but the
+// worker itself.
+function keptFiles(dist) {
+  return fs.readdirSync(dist).filter((f) => f !== "sw.js").sort();
+}
+
+// The page's caches, each with the files it holds (by name, under the
+// page's folder).
+async function caches(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const name of await window.caches.keys()) {
+      const c = await window.caches.open(name);
+      out[name] = (await c.keys()).map((r) => new URL(r.url).pathname.replace(/^.*\//, "")).sort();
+    }
+    return out;
+  });
+}
+
+// Waits until the service worker controls the page and one cache (the one
+// named so, if a name is given) holds every file of the build; its name.
+async function waitKept(page, dist, name = null, timeoutMs = 60000) {
+  const want = JSON.stringify(keptFiles(dist));
+  const started = Date.now();
+  let seen = {};
+  for (;;) {
+    const controlled = await page.evaluate(() => !!(navigator.serviceWorker && navigator.serviceWorker.controller));
+    seen = await caches(page);
+    const names = Object.keys(seen);
+    if (controlled && names.length === 1 && (!name || names[0] === name) && JSON.stringify(seen[names[0]]) === want)
+      return names[0];
+    if (Date.now() - started > timeoutMs)
+      throw new Error(`the service worker did not keep the build (controlling: ${controlled}; caches: ${JSON.stringify(seen)})`);
+    await sleep(200);
+  }
+}
+
 function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
 }
@@ -246,4 +283,5 @@ module.exports = {
   launch, openGame, emulate, waitShown, watchConsole,
   state, waitState, atMenu, playing, count,
   roomToPage, touch, tap, screenshot, canvasLit, pixelAt, sleep, savePng,
+  keptFiles, caches, waitKept,
 };
