@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows web web-shot web-serve package golden-update
+.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows web web-shot web-serve web-bench package golden-update
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -88,6 +88,13 @@ web:
 PORT ?= 8080
 web-serve: web
 	node scripts/web-serve.js --dir dist/web --port $(PORT)
+
+# The browser game's benchmarks in headless Chromium (bench/web/run.js):
+# navigation to the first frame, and the frame time of a wave-40 lane beside
+# an empty page's.
+web-bench: web
+	@bash scripts/setup web-check
+	node bench/web/run.js
 
 # The browser game loaded in headless Chromium at a phone's size, its menu
 # saved as build-web/menu.png (scripts/web-shot).
