@@ -96,11 +96,12 @@ web-bench: web
 	@bash scripts/setup web-check
 	node bench/web/run.js
 
-# The browser game loaded in headless Chromium at a phone's size, its menu
-# saved as build-web/menu.png (scripts/web-shot).
+# The browser game's screenshots for the README, from an emulated phone in
+# headless Chromium: docs/screenshots/web-phone-menu.png and
+# web-phone-lane.png (tests/web/shots.js).
 web-shot: web
 	@bash scripts/setup web-check
-	python3 scripts/web-shot build-web/menu.png
+	node tests/web/shots.js
 
 # The benchmarks, then the real window's frame and memory on an X server of
 # its own (bench/window/run).
