@@ -30,11 +30,23 @@ async function reachesMenu(t, device) {
 check("menu_phone", (t) => reachesMenu(t, "phone"));
 check("menu_desktop", (t) => reachesMenu(t, "desktop"));
 
-// From the menu into a game by a touch on PLAY.
-async function startGame(page) {
+// The menu's controls take touches once they have come in (PLAY about 70
+// frames after the menu starts), the shoot buttons about 90 frames into a
+// game: the waits below leave room for a slow machine's frames.
+const MENU_IN_MS = 2500;
+const BUTTONS_IN_MS = 2500;
+
+async function menuReady(page) {
   await web.waitState(page, web.atMenu, "the menu", 60000);
+  await web.sleep(MENU_IN_MS);
+}
+
+// From the menu into a game by a touch on PLAY, its shoot buttons in.
+async function startGame(page, what = "") {
   await web.tap(page, ...PLAY);
-  return web.waitState(page, web.playing, "a game after a touch on PLAY", 10000);
+  const s = await web.waitState(page, web.playing, `a game after a touch on PLAY${what}`, 10000);
+  await web.sleep(BUTTONS_IN_MS);
+  return s;
 }
 
 // Shots in flight, read until one is seen (a shot lives a few seconds, or
@@ -43,9 +55,9 @@ const shots = (n) => (s) => web.count(s, "bullet") >= n;
 
 check("touch_play_shoot", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
+  await menuReady(page);
   const s = await startGame(page);
   assert.strictEqual(web.count(s, "bullet"), 0, "a shot before any touch on a shoot button");
-  await web.sleep(500);
   await web.tap(page, ...SHOOT[1]);
   await web.waitState(page, shots(1), "a shot after a touch on the middle shoot button", 5000);
   noConsoleErrors(log);
@@ -55,8 +67,8 @@ check("touch_play_shoot", async (t) => {
 // one of each button's colour (a mouse has one pointer and fires one).
 check("two_fingers", async (t) => {
   const { page, log } = await t.open({ device: "phone", query: "identity=android" });
+  await menuReady(page);
   await startGame(page);
-  await web.sleep(500);
   await web.touch(page, [SHOOT[0], SHOOT[2]]);
   const s = await web.waitState(page, shots(2), "two shots after two fingers on two shoot buttons", 5000);
   assert.ok(web.count(s, "bullet") === 2, `two fingers made ${web.count(s, "bullet")} shots`);
@@ -68,7 +80,7 @@ check("two_fingers", async (t) => {
 // button is drawn.
 check("landscape", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
-  await web.waitState(page, web.atMenu, "the menu", 60000);
+  await menuReady(page);
   await web.emulate(page, "phone", { landscape: true });
   await web.sleep(1000);
   const size = await page.evaluate(() => [innerWidth, innerHeight]);
@@ -102,9 +114,7 @@ check("landscape", async (t) => {
   assert.strictEqual(bar(inner(right.x) + 3, shot.width), 0, "the right bar is not the night colour");
 
   // The touch mapped to the room: PLAY, then a shoot button.
-  await web.tap(page, ...PLAY);
-  await web.waitState(page, web.playing, "a game after a touch on PLAY in landscape", 10000);
-  await web.sleep(500);
+  await startGame(page, " in landscape");
   await web.tap(page, ...SHOOT[2]);
   await web.waitState(page, shots(1), "a shot after a touch on a shoot button in landscape", 5000);
   noConsoleErrors(log);
