@@ -100,8 +100,11 @@ async function frames(browser, url, setup) {
   const page = await browser.newPage();
   await web.emulate(page, "phone");
   await page.evaluateOnNewDocument(FRAME_PROBE);
+  const said = [];
+  page.on("console", (m) => said.push(m.text()));
   await page.goto(url, { waitUntil: "load" });
   const info = setup ? await setup(page) : {};
+  info.said = said;
   await web.sleep(2000);  // settled
   await page.evaluate(() => { window.__probe.on = true; });
   await web.sleep(seconds * 1000);
@@ -137,18 +140,20 @@ async function main() {
       const empty = await emptyPage.evaluate(() => ({ gaps: window.__probe.gaps, work: window.__probe.work }));
       await emptyPage.close();
 
-      const waveOf = async (page) => {
-        try {
-          return (await web.state(page)).wave;
-        } catch {
-          return "?";
-        }
-      };
+      // The bot says on the console which wave it brought the game to;
+      // the state says whether the game is still on at the end.
       const setup = async (page) => {
         await web.waitShown(page, 300000);
-        return { waveBefore: await waveOf(page) };
+        return {};
       };
-      setup.after = async (page) => ({ waveAfter: await waveOf(page) });
+      setup.after = async (page) => {
+        try {
+          const s = await web.state(page);
+          return { onAtEnd: web.playing(s) ? "still in play" : "over" };
+        } catch {
+          return { onAtEnd: "not known (no state export)" };
+        }
+      };
       const game = await frames(browser, server.url + "?test&wave=40", setup);
 
       const row = (name, r) =>
@@ -158,7 +163,7 @@ async function main() {
       console.log(`frame time over ${seconds} s:`);
       row("empty page", empty);
       row(`wave-40 lane`, game);
-      console.log(`  the lane in wave ${game.waveBefore} at the start, ${game.waveAfter} at the end`);
+      console.log(`  ${game.said.filter((l) => /the bot/.test(l)).join("; ") || "the bot said nothing"}; the game at the end: ${game.onAtEnd}`);
       console.log(`  ratio, lane / empty page: between frames median ${(median(game.gaps) / median(empty.gaps)).toFixed(2)}, ` +
         `p99 ${(quantile(game.gaps, 0.99) / quantile(empty.gaps, 0.99)).toFixed(2)}; ` +
         `frames in ${seconds} s ${(game.gaps.length / empty.gaps.length).toFixed(2)}`);

@@ -88,7 +88,9 @@ void bring_to_wave(WebGame& g) {
   cl::Game& game = *g.game;
   for (int i = 0; i < 240; ++i) game.tick();  // the splash, to the menu
   g.bot = std::make_unique<cl::Bot>(cl::Bot::Aim::right);
-  if (!cl::play_to_wave(game, *g.bot, wave, 2'000'000))
+  if (cl::play_to_wave(game, *g.bot, wave, 2'000'000))
+    std::fprintf(stderr, "chromalane: the bot brought the game to wave %g\n", cl::current_wave(game));
+  else
     std::fprintf(stderr, "chromalane: the bot lost before wave %d\n", wave);
 }
 
