@@ -65,20 +65,37 @@ async function launch({ extraArgs = [] } = {}) {
   });
 }
 
-// Everything the page says on its console, and its errors apart.
+// Everything the page says on its console, and its errors apart: its own
+// console.error calls, its uncaught exceptions, and the browser's error
+// entries (a file that failed to load, a refused call), but not Chrome's
+// interventions: notes that the browser overrode the page, such as a
+// touchstart dispatched uncancelable while the page is busy, whose
+// preventDefault it then ignores (the canvas's touch-action: none keeps it
+// from scrolling all the same).
 function watchConsole(page) {
   const log = { lines: [], errors: [] };
-  page.on("console", (msg) => {
-    const text = `${msg.type()}: ${msg.text()}`;
-    log.lines.push(text);
-    if (msg.type() === "error") {
-      const where = msg.location() && msg.location().url ? ` (${msg.location().url})` : "";
-      log.errors.push(msg.text() + where);
-    }
-  });
-  page.on("pageerror", (e) => {
-    log.lines.push(`exception: ${e.message}`);
-    log.errors.push(`uncaught: ${e.message}`);
+  page.on("console", (msg) => log.lines.push(`${msg.type()}: ${msg.text()}`));
+  page.on("pageerror", (e) => log.lines.push(`exception: ${e.message}`));
+  log.ready = page.createCDPSession().then(async (client) => {
+    client.on("Runtime.consoleAPICalled", (e) => {
+      if (e.type !== "error" && e.type !== "assert") return;
+      const text = e.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || "")).join(" ");
+      log.errors.push(text);
+    });
+    client.on("Runtime.exceptionThrown", (e) => {
+      const d = e.exceptionDetails;
+      log.errors.push(`uncaught: ${(d.exception && d.exception.description) || d.text}`);
+    });
+    client.on("Log.entryAdded", ({ entry }) => {
+      if (entry.level !== "error") return;
+      if (entry.source === "intervention") {
+        log.lines.push(`intervention: ${entry.text}`);
+        return;
+      }
+      log.errors.push(`${entry.text}${entry.url ? ` (${entry.url})` : ""}`);
+    });
+    await client.send("Runtime.enable");
+    await client.send("Log.enable");
   });
   return log;
 }
@@ -119,6 +136,7 @@ async function waitShown(page, timeoutMs = 90000) {
 async function openGame(browser, server, { device = "phone", landscape = false, query = "" } = {}) {
   const page = await browser.newPage();
   const log = watchConsole(page);
+  await log.ready;
   await emulate(page, device, { landscape });
   const url = `${server.url}?test${query ? "&" + query : ""}`;
   await page.goto(url, { waitUntil: "load" });
