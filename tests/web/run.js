@@ -31,11 +31,6 @@ async function runOne(c, dist, outDir) {
       pages.push(opened);
       return opened;
     },
-    // A second browser window on the same server (a page opened anew after
-    // another was killed, say) is made by the check itself with t.relaunch.
-    async relaunch(opts = {}) {
-      return browser.launch(opts);
-    },
     note: (text) => console.log(`web_${c.name}: ${text}`),
   };
   let timer;

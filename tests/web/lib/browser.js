@@ -5,7 +5,6 @@
 // canvas shows anything.
 "use strict";
 const fs = require("fs");
-const path = require("path");
 const png = require("./png");
 
 const CHROMIUM = process.env.CL_CHROMIUM || "/usr/bin/chromium";
@@ -241,15 +240,6 @@ async function canvasLit(page) {
   return { share: total ? lit / total : 0, colours: colours.size, shot };
 }
 
-// The colour of the screen's pixel at the room's point.
-async function pixelAt(page, shot, x, y) {
-  const dpr = await page.evaluate(() => window.devicePixelRatio);
-  const at = await roomToPage(page, x, y);
-  const px = Math.round(at.x * dpr), py = Math.round(at.y * dpr);
-  const o = (py * shot.width + px) * 4;
-  return [shot.pixels[o], shot.pixels[o + 1], shot.pixels[o + 2]];
-}
-
 // The files of a build folder that its service worker keeps: all but the
 // worker itself.
 function keptFiles(dist) {
@@ -291,15 +281,10 @@ function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
 }
 
-function savePng(file, base64) {
-  fs.mkdirSync(path.dirname(file), { recursive: true });
-  fs.writeFileSync(file, Buffer.from(base64, "base64"));
-}
-
 module.exports = {
   CHROMIUM, ROOM, NIGHT, PHONE, DESKTOP,
   launch, openGame, emulate, waitShown, watchConsole,
   state, waitState, atMenu, playing, count,
-  roomToPage, touch, tap, screenshot, canvasLit, pixelAt, sleep, savePng,
+  roomToPage, touch, tap, screenshot, canvasLit, sleep,
   keptFiles, caches, waitKept,
 };
