@@ -49,17 +49,24 @@ async function startGame(page, what = "") {
   return s;
 }
 
-// Shots in flight, read until one is seen (a shot lives a few seconds, or
-// until it meets a block).
-const shots = (n) => (s) => web.count(s, "bullet") >= n;
+// The shots a touch makes: the most in flight at once on any frame after
+// it (a shot lives until it meets a block, a few frames when the block is
+// low, or fades out in 3 s).
+async function shotsAfter(page, fingers) {
+  const watch = await web.watchCount(page, "bullet");
+  await web.touch(page, fingers);
+  await web.sleep(300);
+  const most = await watch.until(fingers.length + 1, 1500);
+  await watch.stop();
+  return most;
+}
 
 check("touch_play_shoot", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
   await menuReady(page);
   const s = await startGame(page);
   assert.strictEqual(web.count(s, "bullet"), 0, "a shot before any touch on a shoot button");
-  await web.tap(page, ...SHOOT[1]);
-  await web.waitState(page, shots(1), "a shot after a touch on the middle shoot button", 5000);
+  assert.strictEqual(await shotsAfter(page, [SHOOT[1]]), 1, "shots after a touch on the middle shoot button");
   noConsoleErrors(log);
 });
 
@@ -69,9 +76,7 @@ check("two_fingers", async (t) => {
   const { page, log } = await t.open({ device: "phone", query: "identity=android" });
   await menuReady(page);
   await startGame(page);
-  await web.touch(page, [SHOOT[0], SHOOT[2]]);
-  const s = await web.waitState(page, shots(2), "two shots after two fingers on two shoot buttons", 5000);
-  assert.ok(web.count(s, "bullet") === 2, `two fingers made ${web.count(s, "bullet")} shots`);
+  assert.strictEqual(await shotsAfter(page, [SHOOT[0], SHOOT[2]]), 2, "shots after two fingers on two shoot buttons");
   noConsoleErrors(log);
 });
 
@@ -115,7 +120,6 @@ check("landscape", async (t) => {
 
   // The touch mapped to the room: PLAY, then a shoot button.
   await startGame(page, " in landscape");
-  await web.tap(page, ...SHOOT[2]);
-  await web.waitState(page, shots(1), "a shot after a touch on a shoot button in landscape", 5000);
+  assert.strictEqual(await shotsAfter(page, [SHOOT[2]]), 1, "shots after a touch on a shoot button in landscape");
   noConsoleErrors(log);
 });

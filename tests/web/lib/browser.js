@@ -176,6 +176,39 @@ async function waitState(page, test, what, timeoutMs = 30000) {
   }
 }
 
+// The most of one count the game's state showed on any animation frame
+// since the watch began: a shot can live a few frames only (it meets a
+// block low in the lane), fewer than a poll from outside the page sees on
+// a loaded machine. The page reads its state on every frame itself.
+async function watchCount(page, kind) {
+  await page.evaluate((kind) => {
+    const key = `count.${kind}=`;
+    const watch = { max: 0, on: true };
+    (window.__watches = window.__watches || {})[kind] = watch;
+    const look = () => {
+      if (!watch.on) return;
+      const text = String(window.chromaLaneState());
+      const at = text.indexOf("\n" + key);
+      const n = at < 0 ? 0 : parseInt(text.slice(at + key.length + 1), 10);
+      if (n > watch.max) watch.max = n;
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  }, kind);
+  return {
+    max: () => page.evaluate((kind) => window.__watches[kind].max, kind),
+    // Waits until the count reached n on some frame (or the time is up);
+    // the most it reached.
+    async until(n, timeoutMs) {
+      const started = Date.now();
+      let m = 0;
+      while ((m = await this.max()) < n && Date.now() - started < timeoutMs) await sleep(50);
+      return m;
+    },
+    stop: () => page.evaluate((kind) => { window.__watches[kind].on = false; }, kind),
+  };
+}
+
 const atMenu = (s) => s.room === "rm_menu" && s.play === "0";
 const playing = (s) => s.play === "1" && s.gameover === "0";
 const count = (s, kind) => Number(s[`count.${kind}`] || 0);
@@ -284,7 +317,7 @@ function sleep(ms) {
 module.exports = {
   CHROMIUM, ROOM, NIGHT, PHONE, DESKTOP,
   launch, openGame, emulate, waitShown, watchConsole,
-  state, waitState, atMenu, playing, count,
+  state, waitState, watchCount, atMenu, playing, count,
   roomToPage, touch, tap, screenshot, canvasLit, sleep,
   keptFiles, caches, waitKept,
 };
