@@ -155,6 +155,10 @@ bool frame(WebGame& g, std::int64_t elapsed_ns) {
         e.key.keysym.sym = SDLK_AC_BACK;
     }
     if (!g.router.handle(e, game.input)) closed = true;
+    // The canvas covers the page, so motion is over it; the browser says
+    // so only when the pointer enters, which a pointer resting on the page
+    // as it loads never does.
+    if (!phone && e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) game.input.set_pointer_over(true);
   }
   // SDL's own focus events from the time away (the window's blur and
   // focus) come together on return: the loss holds for a frame still.
