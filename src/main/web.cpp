@@ -33,6 +33,7 @@
 #include "platform/web/animation_frames.hpp"
 #include "platform/web/page.hpp"
 #include "platform/web/web_system.hpp"
+#include "runner/bot.hpp"
 #include "runner/reports.hpp"
 
 namespace {
@@ -60,6 +61,8 @@ struct WebGame {
   cl::FramePacer pacer;
   cl::Platform identity = cl::Platform::desktop;
   bool test = false;
+  // The browser benchmarks' lane (?test&wave=N): the bot plays on.
+  std::unique_ptr<cl::Bot> bot;
   bool splash_released = false;
   bool shown = false;
   bool store_problem_told = false;
@@ -89,6 +92,30 @@ std::unique_ptr<cl::Audio> make_audio() {
     else
       std::fprintf(stderr, "chromalane: no sound: %s\n", why.c_str());
   });
+}
+
+// The wave the page asks the game to start in: ?test&wave=N, for the
+// browser benchmarks' busy lane; 0 when it asks for none.
+int test_wave() {
+  return EM_ASM_INT({
+    const q = new URLSearchParams(location.search);
+    return q.has("test") ? (parseInt(q.get("wave") || "0", 10) || 0) : 0;
+  });
+}
+
+// The bot brings the game to that wave before the first frame, as the
+// frame benchmarks do headless, and plays on in the frames (without it the
+// blocks would end the game within seconds).
+void bring_to_wave(WebGame& g) {
+  const int wave = test_wave();
+  if (wave <= 0) return;
+  cl::Game& game = *g.game;
+  for (int i = 0; i < 240; ++i) game.tick();  // the splash, to the menu
+  g.bot = std::make_unique<cl::Bot>(cl::Bot::Aim::right);
+  if (cl::play_to_wave(game, *g.bot, wave, 2'000'000))
+    std::fprintf(stderr, "chromalane: the bot brought the game to wave %g\n", cl::current_wave(game));
+  else
+    std::fprintf(stderr, "chromalane: the bot lost before wave %d\n", wave);
 }
 
 // The window is the page's canvas, sized by the page (the whole viewport,
@@ -130,6 +157,7 @@ bool open_game(WebGame& g) {
   g.game = std::make_unique<cl::Game>(cl::register_kinds, *g.audio, *g.storage, *g.system, cl::asset_dir(),
                                       g.ads.get());
   g.game->start(true);
+  bring_to_wave(g);
   return true;
 }
 
@@ -165,6 +193,7 @@ bool frame(WebGame& g, std::int64_t elapsed_ns) {
   if (g.refocus && due > 0) game.input.set_focus(false);
   int ran = 0;
   while (ran < due && !closed && !g.system->quit_requested()) {
+    if (g.bot) g.bot->before_frame(game);
     game.tick();
     ++ran;
   }
