@@ -26,8 +26,9 @@ check("identity", async (t) => {
     const { page, log } = await t.open({ device: c.device, query: c.query });
     const what = `a ${c.device}${c.query ? " with " + c.query : ""}`;
     assert.strictEqual(await identity(page), c.want, what);
-    await web.sleep(2500);
-    const s = await web.waitState(page, web.atMenu, "the menu", 60000);
+    await web.waitState(page, web.atMenu, "the menu", 60000);
+    await web.sleep(2500);  // the menu's controls come in
+    const s = await web.state(page);
     assert.strictEqual(quitButton(s), c.quit, `${what}: the quit button`);
     noConsoleErrors(log, what);
     await page.close();
