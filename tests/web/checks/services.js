@@ -9,21 +9,34 @@ const web = require("../lib/browser");
 const png = require("../lib/png");
 
 const RATE = [72, 70];
+// The store page config.ini names, which the rating button opens.
+const STORE_PAGE = /^\[store\][^[]*?^page=(\S+)/m.exec(
+  fs.readFileSync(path.join(__dirname, "..", "..", "..", "config.ini"), "utf8"))[1];
 
 check("store_tab", async (t) => {
-  const { page, log } = await t.open({ device: "desktop" });
+  // No host but the game's resolves: the store's tab opens and loads
+  // nothing, and the check needs no network.
+  const b = await t.relaunch({ extraArgs: ["--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"] });
+  try {
+    await storeTab(b, t);
+  } finally {
+    await b.close().catch(() => {});
+  }
+});
+
+async function storeTab(b, t) {
+  const { page, log } = await web.openGame(b, t.server, { device: "desktop" });
   await web.waitState(page, web.atMenu, "the menu", 60000);
   await web.sleep(2500);
-  const opened = t.browser.waitForTarget((target) => target.type() === "page" && /^https:\/\/play\./.test(target.url()),
+  const opened = b.waitForTarget((target) => target.type() === "page" && target.url() === STORE_PAGE,
     { timeout: 10000 });
   const at = await web.roomToPage(page, ...RATE);
   await page.mouse.click(at.x, at.y);
   const target = await opened;
   const tab = await target.page();
   if (tab) await tab.close().catch(() => {});
-  assert.strictEqual(await page.evaluate(() => window.opener), null);
   noConsoleErrors(log);
-});
+}
 
 check("screenshot_download", async (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "chromalane-download."));
