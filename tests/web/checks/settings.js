@@ -119,7 +119,8 @@ check("purchase_killed", async (t) => {
 });
 
 // A refused store: said once on the console (a warning, not an error), the
-// notice on the screen, the game playing on.
+// game playing on. (The notice on the screen is the game's, held by its own
+// tests.)
 async function refusedStore(t, how) {
   const { page, log } = await t.open({ device: "phone", query: "identity=android" });
   await web.waitState(page, web.atMenu, "the menu", 60000);
@@ -130,6 +131,17 @@ async function refusedStore(t, how) {
         throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
       };
     });
+  } else if (how === "aborted") {
+    // The browser gives up the write's transaction (as it may when the
+    // disk is full): Emscripten's IDBFS then never answers.
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const r = put.apply(this, args);
+        this.transaction.abort();
+        return r;
+      };
+    });
   }
   const settingsBefore = await web.state(page);
   await web.tap(page, ...MUSIC);
@@ -137,9 +149,10 @@ async function refusedStore(t, how) {
   await web.sleep(500);
   await web.tap(page, ...MUSIC);
   await web.waitState(page, (s) => s.music_volume === settingsBefore.music_volume, "the music switched back", 5000);
-  await web.sleep(500);
+  await web.sleep(how === "aborted" ? 6000 : 500);  // a store that does not answer is given 5 s
   const p = await page_(page);
   assert.ok(p.storeFailures >= 1, `no store was refused: ${JSON.stringify(p)}`);
+  t.note(`refused: ${p.storeError}`);
   const told = log.lines.filter((l) => l.includes("progress is not being saved"));
   assert.strictEqual(told.length, 1, `told ${told.length} times: ${JSON.stringify(told)}`);
   await web.tap(page, ...PLAY);
@@ -147,6 +160,7 @@ async function refusedStore(t, how) {
   noConsoleErrors(log);
 }
 check("store_full", (t) => refusedStore(t, "full"));
+check("store_aborted", (t) => refusedStore(t, "aborted"));
 check("store_missing", async (t) => {
   // A browser without IndexedDB: the page's own scripts see none.
   const b = t.browser;
