@@ -66,6 +66,9 @@ struct WebGame {
   bool splash_released = false;
   bool shown = false;
   bool store_problem_told = false;
+  // Back in view: the focus returns after the next logic frame, so the
+  // game sees the loss first (and pauses, as the desktop does).
+  bool refocus = false;
 };
 
 WebGame* g_game = nullptr;  // the page's one game, for the page's events
@@ -180,12 +183,23 @@ bool frame(WebGame& g, std::int64_t elapsed_ns) {
         e.key.keysym.sym = SDLK_AC_BACK;
     }
     if (!g.router.handle(e, game.input)) closed = true;
+    // The canvas covers the page, so motion is over it; the browser says
+    // so only when the pointer enters, which a pointer resting on the page
+    // as it loads never does.
+    if (!phone && e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) game.input.set_pointer_over(true);
   }
+  // SDL's own focus events from the time away (the window's blur and
+  // focus) come together on return: the loss holds for a frame still.
+  if (g.refocus && due > 0) game.input.set_focus(false);
   int ran = 0;
   while (ran < due && !closed && !g.system->quit_requested()) {
     if (g.bot) g.bot->before_frame(game);
     game.tick();
     ++ran;
+  }
+  if (ran > 0 && g.refocus) {
+    game.input.set_focus(true);
+    g.refocus = false;
   }
   if (closed || g.system->quit_requested()) {
     // The browser's Back is the browser's again: the next one leaves.
@@ -284,10 +298,11 @@ EMSCRIPTEN_KEEPALIVE void cl_web_page_event(int kind) {
         // quitting: the page may not come back. No frames come meanwhile,
         // and none are owed for the time away.
         g.router.lose_focus(game.input);
+        g.refocus = false;
         game.keep_glintras_on_leaving();
         cl::web::pause_animation_frames();
         break;
-      case cl::web::PageEvent::shown: game.input.set_focus(true); break;
+      case cl::web::PageEvent::shown: g.refocus = true; break;
       case cl::web::PageEvent::left_fullscreen:
         // The browser's own way out of fullscreen (Esc) says what F11 says
         // on the desktop: clicks no longer switch to it.

@@ -103,7 +103,8 @@ mergeInto(LibraryManager.library, {
 
     // Browsers keep audio suspended until a gesture. Emscripten's own
     // resume listens once to events that do not all count as one (a
-    // touchstart does not): this tries on every gesture until it runs.
+    // touchstart does not), and gives up after that: this tries on every
+    // gesture until the context runs.
     var gestures = ['pointerup', 'touchend', 'click', 'keydown', 'mousedown'];
     var resume = function() {
       var sdl = Module['SDL2'];

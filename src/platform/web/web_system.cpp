@@ -21,6 +21,10 @@ constexpr const char* kShotFolder = "/tmp/screenshots";
 bool WebSystem::fullscreen() const { return web::fullscreen(); }
 
 void WebSystem::set_fullscreen(bool on) {
+  // A phone's page is left as the browser shows it: installed, the game is
+  // a standalone app already, and in a tab fullscreen would hide the
+  // browser's own Back and address bar at the first touch.
+  if (platform() == Platform::android) return;
   if (web::fullscreen() != on) web::set_fullscreen(on);
 }
 

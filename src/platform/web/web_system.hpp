@@ -4,8 +4,8 @@
 // chosen for the device (browser_page.hpp). Addresses open in a new tab;
 // vibration is the browser's; the network state is the browser's online
 // state, kept by its online and offline events; fullscreen is the page's
-// (the whole page, which the canvas covers); a screenshot is offered as a
-// download.
+// (the whole page, which the canvas covers), on the desktop only; a
+// screenshot is offered as a download.
 #include <string>
 
 #include "platform/sdl/sdl_system.hpp"
