@@ -31,6 +31,11 @@ async function runOne(c, dist, outDir) {
       pages.push(opened);
       return opened;
     },
+    // A browser of the check's own (other flags, or a second one on the
+    // same server); the check closes it.
+    async relaunch(opts = {}) {
+      return browser.launch(opts);
+    },
     note: (text) => console.log(`web_${c.name}: ${text}`),
   };
   let timer;
