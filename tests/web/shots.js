@@ -39,11 +39,11 @@ async function save(page, name) {
   try {
     const { page, log } = await web.openGame(browser, server, { device: "phone" });
     await web.waitState(page, web.atMenu, "the menu", 60000);
-    await web.sleep(2500);  // the menu's entrance over
+    await web.waitFrames(page, 150, "the menu's entrance");
     await save(page, "web-phone-menu.png");
     await web.tap(page, 540, 1405);
     await web.waitState(page, web.playing, "a game", 10000);
-    await web.sleep(7000);  // the first blocks well down the lane
+    await web.waitFrames(page, 420, "the first blocks well down the lane");
     await save(page, "web-phone-lane.png");
     if (log.errors.length) throw new Error(`the page logged errors: ${log.errors.join("; ")}`);
   } finally {

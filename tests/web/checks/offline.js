@@ -39,7 +39,7 @@ check("offline_reload", async (t) => {
   await page.reload({ waitUntil: "load" });
   await web.waitShown(page);
   await web.waitState(page, web.atMenu, "the menu offline", 60000);
-  await web.sleep(2500);  // PLAY has come in
+  await web.waitFrames(page, 120, "PLAY coming in");
   await web.tap(page, ...PLAY);
   await web.waitState(page, web.playing, "a game offline", 10000);
   assert.strictEqual(t.server.stats.requests, before, "the server answered while offline");

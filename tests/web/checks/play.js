@@ -23,7 +23,7 @@ async function reachesMenu(t, device) {
   t.note(`first frame after ${firstFrameMs} ms`);
   await web.waitState(page, web.atMenu, "the menu", 60000);
   // A few frames more: the menu's own entrance has begun.
-  await web.sleep(1500);
+  await web.waitFrames(page, 90, "the menu coming in");
   assertLit(await web.canvasLit(page), `the menu on a ${device}`);
   noConsoleErrors(log);
 }
@@ -32,20 +32,20 @@ check("menu_desktop", (t) => reachesMenu(t, "desktop"));
 
 // The menu's controls take touches once they have come in (PLAY about 70
 // frames after the menu starts), the shoot buttons about 90 frames into a
-// game: the waits below leave room for a slow machine's frames.
-const MENU_IN_MS = 2500;
-const BUTTONS_IN_MS = 2500;
+// game: the waits leave some frames more, counted in the game's frames.
+const MENU_IN_FRAMES = 120;
+const BUTTONS_IN_FRAMES = 150;
 
 async function menuReady(page) {
   await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.sleep(MENU_IN_MS);
+  await web.waitFrames(page, MENU_IN_FRAMES, "the menu's controls coming in");
 }
 
 // From the menu into a game by a touch on PLAY, its shoot buttons in.
 async function startGame(page, what = "") {
   await web.tap(page, ...PLAY);
   const s = await web.waitState(page, web.playing, `a game after a touch on PLAY${what}`, 10000);
-  await web.sleep(BUTTONS_IN_MS);
+  await web.waitFrames(page, BUTTONS_IN_FRAMES, "the shoot buttons coming in");
   return s;
 }
 

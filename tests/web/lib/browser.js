@@ -209,6 +209,15 @@ async function watchCount(page, kind) {
   };
 }
 
+// Waits until the game has run n more logic frames (the state's frame
+// count): what the game's own timing needs, whatever the machine's load
+// does to the frames a second.
+async function waitFrames(page, n, what = `${n} frames`, timeoutMs = 30000) {
+  const start = Number((await state(page)).frame);
+  if (!Number.isFinite(start)) throw new Error("the state has no frame count");
+  return waitState(page, (s) => Number(s.frame) >= start + n, what, timeoutMs);
+}
+
 const atMenu = (s) => s.room === "rm_menu" && s.play === "0";
 const playing = (s) => s.play === "1" && s.gameover === "0";
 const count = (s, kind) => Number(s[`count.${kind}`] || 0);
@@ -317,7 +326,7 @@ function sleep(ms) {
 module.exports = {
   CHROMIUM, ROOM, NIGHT, PHONE, DESKTOP,
   launch, openGame, emulate, waitShown, watchConsole,
-  state, waitState, watchCount, atMenu, playing, count,
+  state, waitState, waitFrames, watchCount, atMenu, playing, count,
   roomToPage, touch, tap, screenshot, canvasLit, sleep,
   keptFiles, caches, waitKept,
 };
