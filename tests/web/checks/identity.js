@@ -38,10 +38,10 @@ check("identity", async (t) => {
 check("phone_back", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
   await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.sleep(2500);
+  await web.waitFrames(page, 150, "the menu's controls coming in");
   await web.tap(page, ...PLAY);
   await web.waitState(page, web.playing, "a game", 10000);
-  await web.sleep(1000);
+  await web.waitFrames(page, 60, "the game under way");
   const length = await page.evaluate(() => history.length);
   // The browser's Back pauses the game, as a phone's Back key does, and the
   // page stays.
@@ -49,18 +49,18 @@ check("phone_back", async (t) => {
   await web.waitState(page, (s) => s.pause === "1", "a pause after the browser's Back", 5000);
   assert.strictEqual(await page.evaluate(() => history.length), length, "Back left an entry more or less");
   assert.ok((await page.evaluate(() => location.search)).includes("test"), "Back left the page");
-  await web.sleep(2000);
+  await web.waitFrames(page, 120, "the pause coming in");
   // Esc is the Back key too: from the pause, back to the menu.
   await page.keyboard.press("Escape", { delay: 50 });
   await web.waitState(page, (s) => s.play === "0", "the menu after Esc in the pause", 5000);
   // And the browser's Back from the pause, as a phone's Back.
-  await web.sleep(2500);
+  await web.waitFrames(page, 150, "the menu's controls coming in");
   await web.tap(page, ...PLAY);
   await web.waitState(page, web.playing, "a second game", 10000);
-  await web.sleep(1000);
+  await web.waitFrames(page, 60, "the game under way");
   await page.evaluate(() => history.back());
   await web.waitState(page, (s) => s.pause === "1", "a pause after the browser's Back", 5000);
-  await web.sleep(2000);
+  await web.waitFrames(page, 120, "the pause coming in");
   await page.evaluate(() => history.back());
   await web.waitState(page, (s) => s.play === "0", "the menu after the browser's Back in the pause", 5000);
   noConsoleErrors(log);
