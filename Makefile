@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows web web-shot package golden-update
+.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows web web-shot web-serve web-bench package golden-update
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -25,11 +25,12 @@ run:
 # Tests never need a sound card; sanitizer builds skip system libraries' leaks.
 TEST_ENV = SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
-test: build windows
+# The browser checks (web_*) load dist/web, which make web builds.
+test: build windows web
 	$(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build: setup
-	cmake -S . -B $(BUILD) -DCL_TESTS=ON -DCL_BENCH=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCL_TESTS=ON -DCL_BENCH=ON -DCL_WEB_CHECKS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every build type compiles with warnings as errors; CI builds the game and
@@ -89,11 +90,25 @@ web:
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	@JOBS=$(JOBS) bash scripts/web-build $(BUILD)
 
-# The browser game loaded in headless Chromium at a phone's size, its menu
-# saved as build-web/menu.png (scripts/web-shot).
+# The browser game served on 127.0.0.1:8080 to play it here (PORT=... for
+# another port): scripts/web-serve.js, Node's own http, nothing to install.
+PORT ?= 8080
+web-serve: web
+	node scripts/web-serve.js --dir dist/web --port $(PORT)
+
+# The browser game's benchmarks in headless Chromium (bench/web/run.js):
+# navigation to the first frame, and the frame time of a wave-40 lane beside
+# an empty page's.
+web-bench: web
+	@bash scripts/setup web-check
+	node bench/web/run.js
+
+# The browser game's screenshots for the README, from an emulated phone in
+# headless Chromium: docs/screenshots/web-phone-menu.png and
+# web-phone-lane.png (tests/web/shots.js).
 web-shot: web
 	@bash scripts/setup web-check
-	python3 scripts/web-shot build-web/menu.png
+	node tests/web/shots.js
 
 # The benchmarks, then the real window's frame and memory on an X server of
 # its own (bench/window/run).

@@ -103,7 +103,9 @@ void Game::start(bool with_intro) {
   world.run_room_change();
 }
 
-Game::~Game() {
+Game::~Game() { keep_glintras_on_leaving(); }
+
+void Game::keep_glintras_on_leaving() {
   // Only a game that has read its settings has glintras worth keeping.
   if (world.exists(id(Kind::controllers))) keep_glintras(*this);
 }
@@ -127,7 +129,7 @@ void Game::tick() {
   audio.update(1.0 / room_speed);
   // Told it is going to the background, the game may not come back.
   const bool suspended = input.suspended();
-  if (suspended && !was_suspended_ && world.exists(id(Kind::controllers))) keep_glintras(*this);
+  if (suspended && !was_suspended_) keep_glintras_on_leaving();
   was_suspended_ = suspended;
   if (world.quit_requested()) {
     keep_glintras(*this);

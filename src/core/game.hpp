@@ -59,6 +59,9 @@ class Game {
        const std::string& config_folder = {}, Ads* ads = nullptr);
   // Keeps the glintras on the way out (see keep_glintras).
   ~Game();
+  // The game may not come back (quitting, the app or the page sent away):
+  // the glintras are kept, once the settings have been read.
+  void keep_glintras_on_leaving();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 

@@ -12,7 +12,7 @@
 
 namespace cl {
 
-void print_state(const Game& g, long long frame) {
+std::string state_text(const Game& g, long long frame) {
   std::string out = "frame=" + std::to_string(frame) + "\n";
   // The room the frame ended in: a room change is the last phase of a frame.
   out += "room=" + g.world.room().name + "\n";
@@ -38,7 +38,11 @@ void print_state(const Game& g, long long frame) {
     out += f >= 0 ? "rgb"[f] : '?';
   }
   out += '\n';
-  std::fputs(out.c_str(), stdout);
+  return out;
+}
+
+void print_state(const Game& g, long long frame) {
+  std::fputs(state_text(g, frame).c_str(), stdout);
   std::fflush(stdout);
 }
 

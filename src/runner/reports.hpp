@@ -16,6 +16,8 @@ namespace cl {
 // of the blocks in play (blocks=rgb..., lowest first), one "name=value" a
 // line, to stdout.
 void print_state(const Game& g, long long frame);
+// The same lines as text (the browser build's test export reads them).
+std::string state_text(const Game& g, long long frame);
 
 // A recording written as it is made, as a 16-bit stereo PCM WAV file: the
 // samples go out in blocks, and after each block the header is brought up to

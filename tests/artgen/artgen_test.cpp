@@ -373,3 +373,49 @@ TEST_F(ArtTool, ReviewFailsOnAMissingSprite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The web app's icons: the plain ones a rounded tile on transparent
+// corners; the maskable ones opaque to every edge, with everything brighter
+// than the tile inside the circle a phone's mask keeps (40 % of the size
+// around the middle).
+TEST_F(ArtTool, WebIconsFitTheirShapes) {
+  const ToolRun r = run_artgen({"--web-icons", dir_.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct Case {
+    const char* file;
+    int size;
+    bool maskable;
+  };
+  for (const Case& c : {Case{"icon-192.png", 192, false}, Case{"icon-512.png", 512, false},
+                        Case{"icon-maskable-192.png", 192, true}, Case{"icon-maskable-512.png", 512, true},
+                        Case{"apple-touch-icon.png", 180, true}}) {
+    SCOPED_TRACE(c.file);
+    const cl::test::Png png = cl::test::read_png((dir_ / c.file).string());
+    ASSERT_EQ(png.width, c.size);
+    ASSERT_EQ(png.height, c.size);
+    const auto at = [&](int x, int y) { return &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4]; };
+    if (!c.maskable) {
+      EXPECT_EQ(at(0, 0)[3], 0);
+      EXPECT_EQ(at(c.size - 1, c.size - 1)[3], 0);
+      EXPECT_EQ(at(c.size / 2, c.size / 2)[3], 255);
+      continue;
+    }
+    int transparent = 0, bright_outside = 0, bright_inside = 0;
+    const double mid = (c.size - 1) / 2.0, keep = 0.4 * c.size;
+    for (int y = 0; y < c.size; ++y)
+      for (int x = 0; x < c.size; ++x) {
+        const std::uint8_t* p = at(x, y);
+        if (p[3] != 255) ++transparent;
+        const bool bright = light(p) > 45;
+        if (std::hypot(x - mid, y - mid) > keep) bright_outside += bright;
+        else bright_inside += bright;
+      }
+    EXPECT_EQ(transparent, 0);
+    EXPECT_EQ(bright_outside, 0) << "the mask would cut the lane";
+    EXPECT_GT(bright_inside, c.size * c.size / 10) << "the lane and its blocks are missing";
+  }
+}
+
+}  // namespace

@@ -21,10 +21,13 @@
 #include <string>
 #include <vector>
 
+// The decoder itself is the game's (platform/sounds/ogg_stream.cpp), which
+// the browser's sounds below load through.
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
 #include "assets/catalogue.hpp"
+#include "platform/sounds/sound_data.hpp"
 
 extern char** environ;
 
@@ -525,6 +528,52 @@ TEST_F(Tool, RerendersTheSameBytes) {
   }
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// The browser's sounds (--web): every one Ogg Vorbis, no WAV to download,
+// and the game loads the effects from them as the same sounds as the
+// desktop's: the same length and rate, the same level within a decibel, the
+// same waveform but for the encoder's small loss.
+TEST_F(Tool, BrowserSoundsAreOggThatLoadAsTheDesktopsEffects) {
+  const std::vector<std::string> names{"snd_laser", "snd_button", "snd_explosion", "snd_rating10"};
+  std::vector<std::string> args{"--web", (dir_ / "sounds").string()};
+  args.insert(args.end(), names.begin(), names.end());
+  ASSERT_EQ(run_tool(args), 0);
+  for (const auto& entry : fs::directory_iterator(dir_ / "sounds"))
+    EXPECT_EQ(entry.path().extension(), ".ogg") << entry.path();
+
+  std::vector<std::string> problems;
+  const auto log = [&](const std::string& line) { problems.push_back(line); };
+  const cl::sounds::SoundTable web = cl::sounds::load_sounds(dir_.string(), log);
+  const cl::sounds::SoundTable desktop = cl::sounds::load_sounds(CL_ASSET_DIR, log);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const auto id = [&] {
+      for (cl::SoundId i : all_sounds())
+        if (name == cl::sound_info(i).name) return i;
+      return cl::SoundId{};
+    }();
+    const auto& w = web[static_cast<std::size_t>(id)];
+    const auto& d = desktop[static_cast<std::size_t>(id)];
+    ASSERT_TRUE(w && d);
+    ASSERT_FALSE(w->streamed);
+    EXPECT_EQ(w->rate, d->rate);
+    ASSERT_EQ(w->frames, d->frames);
+    double ee = 0, ew = 0, ed = 0;
+    for (std::size_t i = 0; i < d->pcm.samples.size(); ++i) {
+      const double a = w->pcm.samples[i], b = d->pcm.samples[i];
+      ee += (a - b) * (a - b);
+      ew += a * a;
+      ed += b * b;
+    }
+    ASSERT_GT(ed, 0);
+    EXPECT_NEAR(10 * std::log10(ew / ed), 0.0, 1.0) << "level";
+    // 14 to 24 dB at the browser's quality; a shifted, swapped or
+    // garbled decode is near or under 0.
+    EXPECT_GT(10 * std::log10(ed / ee), 10.0) << "signal to coding noise, dB";
+  }
+  // Only the chosen sounds were made: every other one is reported missing.
+  EXPECT_EQ(problems.size(), static_cast<std::size_t>(cl::kSoundCount - 1) - names.size());
 }
 
 }  // namespace

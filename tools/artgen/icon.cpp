@@ -1,5 +1,8 @@
 // The application icon at the sizes desktop menus ask for: the lane on a
 // night-violet tile with a red, a green and a blue block falling down it.
+// For the browser game's web app, the same at the sizes a phone's home
+// screen asks for, and a maskable version: the tile's colours to every
+// edge, the lane within the middle circle the phone's mask always keeps.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,19 +15,38 @@ namespace {
 
 constexpr int kWindowIconSize = 64;
 
-void draw_icon(int size, const std::filesystem::path& path) {
+// The mask of a maskable icon may cut anything outside the circle of 40 %
+// of its size around the middle; the lane and its blocks reach 119 of the
+// 128 units from the middle, so they are drawn at 0.8 there.
+constexpr double kMaskableScale = 0.8;
+
+enum class Tile { rounded, full_bleed };
+
+void draw_icon(int size, const std::filesystem::path& path, Tile tile_shape = Tile::rounded) {
   Canvas canvas(size, size);
   cairo_t* cr = canvas.cr();
   const double s = size / 256.0;
   cairo_scale(cr, s, s);
 
-  rounded_rect(cr, 8, 8, 240, 240, 44);
-  cairo_pattern_t* tile = cairo_pattern_create_linear(0, 8, 0, 248);
+  double top = 8, bottom = 248;
+  if (tile_shape == Tile::rounded) {
+    rounded_rect(cr, 8, 8, 240, 240, 44);
+  } else {
+    cairo_rectangle(cr, 0, 0, 256, 256);
+    top = 0;
+    bottom = 256;
+  }
+  cairo_pattern_t* tile = cairo_pattern_create_linear(0, top, 0, bottom);
   cairo_pattern_add_color_stop_rgb(tile, 0, 0.16, 0.05, 0.30);
   cairo_pattern_add_color_stop_rgb(tile, 1, 0.05, 0.02, 0.12);
   cairo_set_source(cr, tile);
   cairo_fill(cr);
   cairo_pattern_destroy(tile);
+  if (tile_shape == Tile::full_bleed) {
+    cairo_translate(cr, 128, 128);
+    cairo_scale(cr, kMaskableScale, kMaskableScale);
+    cairo_translate(cr, -128, -128);
+  }
 
   // The lane's edges.
   cairo_set_source_rgba(cr, kViolet.r, kViolet.g, kViolet.b, 0.9);
@@ -73,6 +95,20 @@ int make_icons(const std::string& out_dir, const std::string& window_icon) {
     draw_icon(kWindowIconSize, path);
     std::printf("artgen: drew the window icon as %s\n", window_icon.c_str());
   }
+  return 0;
+}
+
+int make_web_icons(const std::string& out_dir) {
+  // The names packaging/web/manifest.webmanifest and index.html give them.
+  std::filesystem::create_directories(out_dir);
+  const std::filesystem::path dir(out_dir);
+  for (int size : {192, 512}) {
+    draw_icon(size, dir / ("icon-" + std::to_string(size) + ".png"));
+    draw_icon(size, dir / ("icon-maskable-" + std::to_string(size) + ".png"), Tile::full_bleed);
+  }
+  // A phone's home screen that takes no manifest rounds this one itself.
+  draw_icon(180, dir / "apple-touch-icon.png", Tile::full_bleed);
+  std::printf("artgen: drew the web app's icons into %s\n", out_dir.c_str());
   return 0;
 }
 

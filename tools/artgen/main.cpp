@@ -21,6 +21,7 @@
 
 namespace artgen {
 int make_icons(const std::string& out_dir, const std::string& window_icon);  // icon.cpp
+int make_web_icons(const std::string& out_dir);                                // icon.cpp
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,7 +101,8 @@ void usage() {
                "usage: artgen <out_dir>\n"
                "       artgen --sheet <out.png> <sprite_dir>\n"
                "       artgen --preview <out.png> <sprite_dir>\n"
-               "       artgen --icons <hicolor_dir> [<window_icon.png>]\n");
+               "       artgen --icons <hicolor_dir> [<window_icon.png>]\n"
+               "       artgen --web-icons <dir>\n");
 }
 
 }  // namespace
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "--preview") return artgen::make_preview(args[1], args[2]);
     if ((args.size() == 2 || args.size() == 3) && args[0] == "--icons")
       return artgen::make_icons(args[1], args.size() == 3 ? args[2] : std::string());
+    if (args.size() == 2 && args[0] == "--web-icons") return artgen::make_web_icons(args[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "artgen: %s\n", e.what());
     return 1;

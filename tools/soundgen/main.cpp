@@ -1,8 +1,11 @@
-// soundgen <out_dir> [name ...]
+// soundgen [--web] <out_dir> [name ...]
 //
 // Synthesises every sound of the catalogue into out_dir: <name>.ogg for
 // streamed entries (the music, Ogg Vorbis, stereo) and <name>.wav for the
-// others (16-bit PCM). Each file is exactly the catalogue's length and at
+// others (16-bit PCM). With --web, for the browser game, whose every byte
+// is downloaded: every sound as Ogg Vorbis, the effects too (the game
+// decodes them whole when it loads), at qualities a phone's speaker or
+// earphones cannot tell from the desktop's. Each file is exactly the catalogue's length and at
 // its level in the mix (levels.cpp). Given names, only those catalogue
 // sounds are written (for quick listening).
 // Sounds render in parallel, one per thread at a time.
@@ -34,6 +37,9 @@ using namespace soundgen;
 
 constexpr float kTrimThreshold = 0.002f;  // -54 dB under the peak counts as silence
 constexpr float kVorbisQuality = 0.4f;
+// The browser's: about 96 kb/s for the music, 160 kb/s for the effects.
+constexpr float kWebMusicQuality = 0.2f;
+constexpr float kWebEffectQuality = 0.5f;
 
 struct Job {
   const cl::SoundInfo* info;
@@ -58,7 +64,7 @@ unsigned processors() {
   return std::thread::hardware_concurrency();
 }
 
-void run(Job& job, const fs::path& dir) {
+void run(Job& job, const fs::path& dir, bool web) {
   const cl::SoundInfo& info = *job.info;
   const Request request{info.name, info.seconds, to_frames(info.seconds)};
   if (request.frames == 0) throw std::runtime_error("catalogue length is not positive");
@@ -73,7 +79,10 @@ void run(Job& job, const fs::path& dir) {
     fit_length(audio, request.frames);
   }
   if (!apply_level(audio, job.level)) throw std::runtime_error("renders silence");
-  if (info.streamed)
+  if (web)
+    write_ogg(dir / (std::string(info.name) + ".ogg"), audio, info.streamed ? kWebMusicQuality : kWebEffectQuality,
+              info.name);
+  else if (info.streamed)
     write_ogg(dir / (std::string(info.name) + ".ogg"), audio, kVorbisQuality, info.name);
   else
     write_wav(dir / (std::string(info.name) + ".wav"), audio);
@@ -82,8 +91,13 @@ void run(Job& job, const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string_view(argv[1]).empty()) {
-    std::fprintf(stderr, "usage: soundgen <out_dir> [sound ...]\n");
+  const bool web = argc > 1 && std::string_view(argv[1]) == "--web";
+  if (web) {
+    --argc;
+    ++argv;
+  }
+  if (argc < 2 || std::string_view(argv[1]).empty() || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: soundgen [--web] <out_dir> [sound ...]\n");
     return 2;
   }
   const auto started = std::chrono::steady_clock::now();
@@ -147,7 +161,7 @@ int main(int argc, char** argv) {
   auto worker = [&] {
     for (std::size_t i; (i = next++) < jobs.size();) {
       try {
-        run(jobs[i], dir);
+        run(jobs[i], dir, web);
       } catch (const std::exception& e) {
         jobs[i].error = e.what();
       }

@@ -70,6 +70,10 @@ class InputRouter {
   // Devices held by fingers (for tests).
   int fingers_down() const;
 
+  // Focus lost: every press and finger held is cancelled, not released
+  // (the window's focus event; a page that goes out of view).
+  void lose_focus(Input& in);
+
  private:
   struct Raw {
     std::uint32_t type;
@@ -87,7 +91,6 @@ class InputRouter {
   static int filter(void* self, SDL_Event* e);
   bool raw_position(const SDL_TouchFingerEvent& f, float& x, float& y);
   void finger(const SDL_TouchFingerEvent& f, Input& in);
-  void lose_focus(Input& in);
 
   bool installed_ = false;
   int window_w_ = 0, window_h_ = 0;

@@ -1,6 +1,9 @@
 // The stb_vorbis decoder is compiled here, once for the game.
 #include "platform/sounds/ogg_stream.hpp"
 
+#include "platform/sounds/sound_data.hpp"
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -52,6 +55,25 @@ int OggStream::read(std::int16_t* out, int frames) {
     done += n;
   }
   return done;
+}
+
+Pcm decode_ogg(const std::string& path) {
+  OggStream in(path);
+  Pcm pcm;
+  pcm.rate = in.rate();
+  pcm.samples.resize(static_cast<std::size_t>(in.frames()) * 2);
+  std::int64_t done = 0;
+  while (done < in.frames()) {
+    const int want = static_cast<int>(std::min<std::int64_t>(in.frames() - done, 1 << 16));
+    const int n = in.read(pcm.samples.data() + done * 2, want);
+    if (n <= 0) break;
+    done += n;
+  }
+  if (done != in.frames())
+    throw std::runtime_error("the Ogg Vorbis stream ends after " + std::to_string(done) + " of its " +
+                             std::to_string(in.frames()) + " frames");
+  pcm.frames = done;
+  return pcm;
 }
 
 }  // namespace cl::sounds

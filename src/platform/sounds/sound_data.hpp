@@ -27,6 +27,10 @@ struct Pcm {
 // wrong with anything else.
 Pcm parse_wav(std::span<const std::uint8_t> bytes);
 
+// An Ogg Vorbis file decoded whole, as 16-bit stereo (mono spread to both
+// channels). Throws std::runtime_error naming what is wrong.
+Pcm decode_ogg(const std::string& path);
+
 // The whole file, which must be a regular file of a sane size; throws
 // std::runtime_error (an AssetError) naming the path and the reason.
 std::vector<std::uint8_t> read_file(const std::string& path);
@@ -48,7 +52,7 @@ struct SoundData {
 using SoundTable = std::array<std::shared_ptr<const SoundData>, kSoundCount>;
 
 // Reads every sound of the catalogue from <dir>/sounds/: <name>.wav for
-// effects, <name>.ogg for music (checked by opening a decoder, then read
+// effects (or, where there is none, <name>.ogg decoded whole), <name>.ogg for music (checked by opening a decoder, then read
 // from the disk as it plays: OggStream over ogg_path). What is missing or unusable is said through `log`, one line
 // each, and left null: it plays silently.
 SoundTable load_sounds(const std::string& dir, const std::function<void(const std::string&)>& log);

@@ -10,8 +10,18 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
   SoundTable sounds;
   for (int i = 1; i < kSoundCount; ++i) {
     const SoundInfo& info = sound_info(static_cast<SoundId>(i));
-    const std::string path = dir + "/sounds/" + info.name + (info.streamed ? ".ogg" : ".wav");
+    std::string path = dir + "/sounds/" + info.name + (info.streamed ? ".ogg" : ".wav");
     std::error_code ec;
+    // An effect may come as Ogg Vorbis instead (the browser game's, which
+    // is downloaded): decoded whole here.
+    bool ogg_effect = false;
+    if (!info.streamed && !std::filesystem::exists(path, ec)) {
+      const std::string ogg = dir + "/sounds/" + info.name + ".ogg";
+      if (std::filesystem::exists(ogg, ec)) {
+        path = ogg;
+        ogg_effect = true;
+      }
+    }
     if (!std::filesystem::exists(path, ec)) {
       log(printable("sound file missing: " + path + " (the sound plays silently)"));
       continue;
@@ -20,7 +30,7 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
     try {
       // Music is played from the disk, so that seven tracks do not sit in
       // memory: here it is only checked.
-      if (info.streamed) check_file(path);
+      if (info.streamed || ogg_effect) check_file(path);
       else bytes = read_file(path);
     } catch (const std::exception& e) {
       log(printable(std::string(e.what()) + " (the sound plays silently)"));
@@ -34,6 +44,10 @@ SoundTable load_sounds(const std::string& dir, const std::function<void(const st
         d->rate = probe.rate();
         d->frames = probe.frames();
         d->ogg_path = path;
+      } else if (ogg_effect) {
+        d->pcm = decode_ogg(path);
+        d->rate = d->pcm.rate;
+        d->frames = d->pcm.frames;
       } else {
         d->pcm = parse_wav(bytes);
         d->rate = d->pcm.rate;

@@ -2,9 +2,9 @@
 
 #include <emscripten/html5.h>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
+
+#include "platform/browser_page.hpp"
 
 namespace cl::web {
 
@@ -12,17 +12,18 @@ namespace {
 
 struct Frames {
   std::function<bool(std::int64_t)> frame;
-  double last_ms = -1;  // the time the browser gave the frame before
+  FrameClock clock;
 };
+
+Frames* g_frames = nullptr;  // the running loop's
 
 // The browser's time for the frame (milliseconds, the same for every
 // callback of one frame), so the intervals are the display's and not the
 // jitter of when the callback ran.
 EM_BOOL on_frame(double now_ms, void* data) {
   auto* f = static_cast<Frames*>(data);
-  const double ms = f->last_ms < 0 ? 0 : std::max(0.0, now_ms - f->last_ms);
-  f->last_ms = now_ms;
-  if (f->frame(std::int64_t(std::llround(ms * 1e6)))) return EM_TRUE;
+  if (f->frame(f->clock.elapsed_ns(now_ms))) return EM_TRUE;
+  if (g_frames == f) g_frames = nullptr;
   delete f;
   return EM_FALSE;
 }
@@ -30,7 +31,12 @@ EM_BOOL on_frame(double now_ms, void* data) {
 }  // namespace
 
 void run_on_animation_frames(std::function<bool(std::int64_t elapsed_ns)> frame) {
-  emscripten_request_animation_frame_loop(on_frame, new Frames{std::move(frame)});
+  g_frames = new Frames{std::move(frame), {}};
+  emscripten_request_animation_frame_loop(on_frame, g_frames);
+}
+
+void pause_animation_frames() {
+  if (g_frames) g_frames->clock.pause();
 }
 
 }  // namespace cl::web
