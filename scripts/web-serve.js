@@ -131,14 +131,18 @@ function start(dir, { port = 0, host = "127.0.0.1", log = null } = {}) {
   });
 }
 
-module.exports = { start, TYPES };
+// A command line's "--name value", or the fallback: the value of this
+// script's options and of the other browser scripts' alike.
+function option(args, name, fallback) {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+}
+
+module.exports = { start, option, TYPES };
 
 if (require.main === module) {
   const args = process.argv.slice(2);
-  const opt = (name, fallback) => {
-    const i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-  };
+  const opt = (name, fallback) => option(args, name, fallback);
   const dir = opt("--dir", path.join(__dirname, "..", "dist", "web"));
   if (!fs.existsSync(path.join(dir, "index.html"))) {
     console.error(`web-serve: no index.html in ${dir} (make web builds it)`);

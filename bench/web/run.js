@@ -21,10 +21,7 @@ const serve = require("../../scripts/web-serve.js");
 const web = require("../../tests/web/lib/browser");
 
 const args = process.argv.slice(2);
-const opt = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
+const opt = (name, fallback) => serve.option(args, name, fallback);
 const dist = path.resolve(opt("--dist", path.join(__dirname, "..", "..", "dist", "web")));
 const seconds = Number(opt("--seconds", 20));
 const runs = Number(opt("--runs", 3));

@@ -16,10 +16,7 @@ const serve = require("../../scripts/web-serve.js");
 const web = require("./lib/browser");
 
 const args = process.argv.slice(2);
-const opt = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
+const opt = (name, fallback) => serve.option(args, name, fallback);
 const root = path.join(__dirname, "..", "..");
 const dist = path.resolve(opt("--dist", path.join(root, "dist", "web")));
 const out = path.resolve(opt("--out", path.join(root, "docs", "screenshots")));
