@@ -126,8 +126,11 @@ soak: build
 # (D-Bus, GPU drivers) whose leaks the leak checker cannot be told to skip.
 # Optimised at -O1 rather than -O2: a third less compile time on CI's two
 # cores, checks the same code.
+# SANITIZE_FLAGS: more for its configuration (CI gives -DCL_OPENAL=OFF, so
+# that this one build also covers the configuration without OpenAL).
+SANITIZE_FLAGS ?=
 sanitize: setup
-	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
+	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" $(SANITIZE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	$(TEST_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^e2e_'
 
