@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,31 +20,58 @@ struct Program {
 
 const Program kPrograms[] = {{"chromalane", CL_GAME}, {"chromalane-sim", CL_SIM}};
 
+// (Read by hand rather than with <regex>: GCC 12's regex, inlined under the
+// sanitizers at -O1, trips its own maybe-uninitialized warning.)
+bool option_char(char c) { return (c >= 'a' && c <= 'z') || c == '-'; }
+
+// The "--word" at text[at], or "" if none starts there.
+std::string option_at(const std::string& text, std::size_t at) {
+  if (text.compare(at, 2, "--") != 0 || at + 2 >= text.size() || text[at + 2] < 'a' || text[at + 2] > 'z') return "";
+  std::size_t end = at + 3;
+  while (end < text.size() && option_char(text[end])) ++end;
+  return text.substr(at, end - at);
+}
+
 std::string project_version() {
   std::ifstream f(std::string(CL_SOURCE_DIR) + "/CMakeLists.txt");
   std::stringstream text;
   text << f.rdbuf();
-  std::smatch m;
   const std::string s = text.str();
-  if (!std::regex_search(s, m, std::regex(R"(project\(chromalane VERSION ([0-9.]+))"))) return "";
-  return m[1];
+  const std::string head = "project(chromalane VERSION ";
+  const std::size_t at = s.find(head);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + head.size();
+  std::size_t end = from;
+  while (end < s.size() && ((s[end] >= '0' && s[end] <= '9') || s[end] == '.')) ++end;
+  return s.substr(from, end - from);
 }
 
 // Every "--word" the text names.
 std::set<std::string> options_named(const std::string& text) {
   std::set<std::string> out;
-  const std::regex option(R"(--[a-z][a-z-]*)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-    out.insert(it->str());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string o = option_at(text, at);
+    if (o.empty()) {
+      ++at;
+    } else {
+      out.insert(o);
+      at += o.size();
+    }
+  }
   return out;
 }
 
 // The options that have a line of their own, "  --word ..." or "  -h, --word ...".
 std::set<std::string> options_described(const std::string& text) {
   std::set<std::string> out;
-  const std::regex line(R"((^|\n)  (-[a-z], )?(--[a-z][a-z-]*))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
-    out.insert((*it)[3].str());
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 2, "  ") != 0) continue;
+    std::size_t at = 2;
+    if (line.size() >= 6 && line[2] == '-' && line[3] >= 'a' && line[3] <= 'z' && line.compare(4, 2, ", ") == 0) at = 6;
+    const std::string o = option_at(line, at);
+    if (!o.empty()) out.insert(o);
+  }
   return out;
 }
 
