@@ -72,13 +72,7 @@ constexpr auto kStatsEvery = std::chrono::seconds(10);
 // (a backend that finds no audio device may still start and play on
 // silently by itself); the null backend, last, when none does.
 std::unique_ptr<cl::Audio> make_audio() {
-  return cl::open_audio(cl::asset_dir(), [](const cl::AudioBackend& failed, const std::string& why,
-                                            const cl::AudioBackend& next) {
-    if (next.heard)
-      std::fprintf(stderr, "chromalane: no sound through %s: %s; trying %s\n", failed.name, why.c_str(), next.name);
-    else
-      std::fprintf(stderr, "chromalane: no sound: %s\n", why.c_str());
-  });
+  return cl::open_audio(cl::asset_dir(), cl::tell_audio_failure);
 }
 
 #ifdef __linux__

@@ -85,13 +85,7 @@ void tell_store_problem(WebGame& g) {
 // The sound backend: the first of the build's audio backends that starts
 // (SDL's, on the page's Web Audio), the null backend when none does.
 std::unique_ptr<cl::Audio> make_audio() {
-  return cl::open_audio(cl::asset_dir(), [](const cl::AudioBackend& failed, const std::string& why,
-                                            const cl::AudioBackend& next) {
-    if (next.heard)
-      std::fprintf(stderr, "chromalane: no sound through %s: %s; trying %s\n", failed.name, why.c_str(), next.name);
-    else
-      std::fprintf(stderr, "chromalane: no sound: %s\n", why.c_str());
-  });
+  return cl::open_audio(cl::asset_dir(), cl::tell_audio_failure);
 }
 
 // The wave the page asks the game to start in: ?test&wave=N, for the

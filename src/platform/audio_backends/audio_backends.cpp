@@ -1,6 +1,7 @@
 // The table of audio backends; see audio_backends.hpp.
 #include "platform/audio_backends/audio_backends.hpp"
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 
@@ -31,6 +32,13 @@ std::unique_ptr<Audio> open_audio(const std::string& asset_dir, const AudioFailu
     }
   }
   return backends.back()->open(asset_dir);
+}
+
+void tell_audio_failure(const AudioBackend& failed, const std::string& why, const AudioBackend& next) {
+  if (next.heard)
+    std::fprintf(stderr, "chromalane: no sound through %s: %s; trying %s\n", failed.name, why.c_str(), next.name);
+  else
+    std::fprintf(stderr, "chromalane: no sound: %s\n", why.c_str());
 }
 
 std::unique_ptr<MixingAudio> open_offline_mixer(const std::string& asset_dir, int rate, bool output_limiter,

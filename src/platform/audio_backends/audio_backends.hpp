@@ -25,6 +25,11 @@ using AudioFailure = std::function<void(const AudioBackend& failed, const std::s
 std::unique_ptr<Audio> open_audio(const std::string& asset_dir, const AudioFailure& failed,
                                   const AudioBackends& backends = audio_backends());
 
+// The game's failure report: a line on stderr for each backend that does not
+// start ("no sound through X: why; trying Y", or "no sound: why" when only
+// the silent one is left).
+void tell_audio_failure(const AudioBackend& failed, const std::string& why, const AudioBackend& next);
+
 // The mixer of the first of `backends` that has one, with no device, mixing
 // on demand at `rate` frames a second (recordings); null when none has one.
 std::unique_ptr<MixingAudio> open_offline_mixer(const std::string& asset_dir, int rate, bool output_limiter,
