@@ -381,5 +381,61 @@ TEST_F(Accelerated, WhatIsKeptFollowsEveryChangeOfWhatItShows) {
   }
 }
 
+// In play the far sky lies straight on the room's clear: it is copied from
+// its column of row values and its stars drawn over, which must give the
+// plain drawing's pixels however the layer drifts, the view shakes (the
+// backdrop showing beside the room's box), the room's colour or the sky's
+// opacity changes; and it must be drawn so (the copy counted), not quietly
+// drawn whole, wherever no edge lies on a pixel's centre.
+TEST_F(Accelerated, TheSkyIsCopiedFromItsColumnWithItsStarsOver) {
+  Played p(Platform::desktop);
+  p.run(kSettled);
+  p.bot_plays = true;
+  ASSERT_TRUE(play_to_wave(*p.game, p.bot, 3, 2'000'000, [&] { p.system.clock += 16; }));
+  const DrawList still = p.list();
+  auto sky = [](DrawList& l) -> DrawCommand& {
+    for (DrawCommand& d : l.commands())
+      if (d.kind == DrawKind::tiled && d.sprite == spr_backgrounds_7) return d;
+    ADD_FAILURE() << "no sky in play";
+    return l.commands().front();
+  };
+  ASSERT_EQ(&sky(const_cast<DrawList&>(still)), &const_cast<DrawList&>(still).commands()[1])
+      << "the sky is not the first layer on the clear";
+  struct Change {
+    const char* what;
+    std::function<void(DrawList&, double&, double&)> make;
+  };
+  const Change changes[] = {
+      {"as it is", [](DrawList&, double&, double&) {}},
+      {"drifted a third of a pixel", [&](DrawList& l, double&, double&) { sky(l).x -= 0.6625; }},
+      {"drifted by a tile and a fraction", [&](DrawList& l, double&, double&) { sky(l).x -= 1080 + 37.3; }},
+      {"the view shaken across and down", [](DrawList&, double& x, double& y) { x += 5.3; y += 7.6; }},
+      {"the view shaken the other way", [](DrawList&, double& x, double& y) { x -= 6.1; y -= 3.25; }},
+      {"the view shaken far across, stars beside the box, another colour in it",
+       [](DrawList& l, double& x, double& y) {
+         x -= 61.3;
+         y += 2.2;
+         l.commands().front().colour = rgb(20, 60, 90);
+       }},
+      {"the room's colour changed", [](DrawList& l, double&, double&) { l.commands().front().colour = rgb(90, 2, 33); }},
+      {"the sky half see-through and tinted",
+       [&](DrawList& l, double&, double&) {
+         sky(l).alpha = 0.5;
+         sky(l).colour = rgb(200, 255, 120);
+       }},
+  };
+  for (const Change& c : changes) {
+    DrawList changed = still;
+    double vx = p.vx(), vy = p.vy();
+    c.make(changed, vx, vy);
+    for (int i = 0; i < 2; ++i) {
+      const Apart d = both(changed, vx, vy);
+      EXPECT_EQ(d.pixels, 0) << c.what << ", draw " << i << ": " << d.pixels << " pixels differ by up to " << d.most
+                             << ", the first at " << d.x << "," << d.y;
+      EXPECT_GT(fast_->last_frame_stats().copied_px, kWidth * kHeight / 2) << c.what << ": the sky was not copied";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cl::test

@@ -126,6 +126,38 @@ struct Renderer::Impl {
   };
   Strip strip;
   bool strip_only = false;  // making the strip ahead of the frame, drawing nothing
+  // On an accelerated target, the layer drawn straight onto the room's clear
+  // (the far sky), where nearly every texel and its neighbours are the
+  // value their row holds all along (between the stars), so that filtering
+  // gives that row's value whatever the offset across: its rows' values
+  // blended over the clear's colour, as they land on the target's rows, are
+  // made ahead of the frame into a column (Sky::tex), which is copied over
+  // the layer unfiltered and unblended; the few boxes of other texels (the
+  // spots: the stars) are then put back to the clear's colour and drawn
+  // from the picture. On Mesa's software GL, which shades whole 64-pixel
+  // tiles faster than parts of them, that is a third of the cost of
+  // blending the layer filtered; splitting a layer into many runs is not.
+  struct Spots {
+    std::vector<SDL_Rect> boxes;     // texels; none where the layer is not drawn so
+    SDL_Texture* values = nullptr;  // 1 x the texture's height: each row's value
+  };
+  std::map<std::tuple<std::uint32_t, int, int>, Spots> spots;
+  static constexpr std::size_t kMostSpots = 512;
+  struct Sky {
+    SDL_Texture* tex = nullptr;  // 2 x the target's rows: the column over the clear, and as it is
+    int h = 0;
+    DrawCommand cmd;  // the layer, its place across aside
+    double dy = 0;
+    float sx = 0, sy = 0;
+    Colour under = c_black;
+    bool valid = false;
+  };
+  Sky sky;
+  // The index of the layer drawn straight onto the clear in this draw, or
+  // none, and the room's box in target pixels (left, top, right, bottom).
+  std::size_t sky_index = std::size_t(-1);
+  std::size_t drawing_index = std::size_t(-1);
+  float sky_box[4] = {};
   // On an accelerated target, the target rows [covered_from, covered_to)
   // of the command being drawn that a later background layer's opaque rows
   // will cover whatever is there: a tile leaves them out.
@@ -151,6 +183,9 @@ struct Renderer::Impl {
     for (Baked& b : baked) b.image.destroy();
     if (kept.tex) SDL_DestroyTexture(kept.tex);
     if (strip.tex) SDL_DestroyTexture(strip.tex);
+    for (auto& [key, f] : spots)
+      if (f.values) SDL_DestroyTexture(f.values);
+    if (sky.tex) SDL_DestroyTexture(sky.tex);
   }
 
   // Target pixels of a box in room pixels, within the room.
@@ -371,6 +406,7 @@ struct Renderer::Impl {
     const bool fast = !plain && within.empty();
     if (fast && d.repeat_y && strip_drawn(d, t, dx, dy, y0, th)) return;
     if (strip_only) return;
+    if (fast && a == alpha8(d.alpha) && sky_drawn(d, x0, dy, tw)) return;
     const std::vector<RowRun>* runs = fast && flip == SDL_FLIP_NONE ? rows_of(*img, t, mirrored) : nullptr;
     int tex_w = 0, tex_h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h);
@@ -412,23 +448,8 @@ struct Renderer::Impl {
     auto found = row_runs.find(key);
     if (found != row_runs.end()) return found->second.empty() ? nullptr : &found->second;
     std::vector<RowRun>& runs = row_runs[key];
-    std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
-    SDL_Texture* back = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!back) return nullptr;
-    SDL_Texture* was = into;
-    const float was_sx = into_sx, was_sy = into_sy;
-    SDL_SetRenderTarget(r, back);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_RenderCopy(r, t, nullptr, nullptr);
-    const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    draw_into(was, was_sx, was_sy);
-    images.destroy_target(back);
-    if (!read) return nullptr;
+    std::vector<std::uint32_t> px;
+    if (!read_back(t, w, h, px)) return nullptr;
     std::vector<Rows> kinds(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
       bool all_clear = true, all_opaque = true;
@@ -453,6 +474,309 @@ struct Renderer::Impl {
     // Only mixed rows: nothing to gain.
     if (runs.size() == 1 && runs[0].kind == Rows::mixed) runs.clear();
     return runs.empty() ? nullptr : &runs;
+  }
+
+  // A w x h texture's pixels, ARGB, read back from a picture it is copied
+  // into.
+  bool read_back(SDL_Texture* t, int w, int h, std::vector<std::uint32_t>& px) {
+    px.assign(std::size_t(w) * std::size_t(h), 0);
+    SDL_Texture* back = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!back) return false;
+    SDL_Texture* was = into;
+    const float was_sx = into_sx, was_sy = into_sy;
+    SDL_SetRenderTarget(r, back);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_RenderCopy(r, t, nullptr, nullptr);
+    const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    draw_into(was, was_sx, was_sy);
+    images.destroy_target(back);
+    return read;
+  }
+
+  // A layer's rows' values and its spots (above), read back once. A row's
+  // value is the one it holds most often; a texel is a spot's where it or
+  // one of the eight round it (which filtering may read) is not its row's
+  // value. Boxes that meet are one, so that no pixel is drawn twice. None
+  // where there are too many, or they cover an eighth of the layer.
+  const Spots* spots_of(const Image& img, SDL_Texture* t) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    const auto key = std::make_tuple(img.id, w, h);
+    auto found = spots.find(key);
+    if (found != spots.end()) return found->second.values ? &found->second : nullptr;
+    Spots& f = spots[key];
+    std::vector<std::uint32_t> px;
+    if (!read_back(t, w, h, px)) return nullptr;
+    const std::size_t W = std::size_t(w), H = std::size_t(h);
+    std::vector<std::uint32_t> value(H), row(W);
+    for (std::size_t y = 0; y < H; ++y) {
+      std::copy_n(px.begin() + std::ptrdiff_t(y * W), W, row.begin());
+      std::sort(row.begin(), row.end());
+      std::size_t best = 0, best_n = 0;
+      for (std::size_t i = 0; i < W;) {
+        std::size_t j = i;
+        while (j < W && row[j] == row[i]) ++j;
+        if (j - i > best_n) {
+          best_n = j - i;
+          best = i;
+        }
+        i = j;
+      }
+      value[y] = row[best];
+    }
+    std::vector<std::uint8_t> spot(W * H, 0);
+    for (std::size_t y = 0; y < H; ++y)
+      for (std::size_t x = 0; x < W; ++x) {
+        if (px[y * W + x] == value[y]) continue;
+        for (std::size_t yy = y ? y - 1 : 0; yy <= std::min(H - 1, y + 1); ++yy)
+          for (std::size_t xx = x ? x - 1 : 0; xx <= std::min(W - 1, x + 1); ++xx) spot[yy * W + xx] = 1;
+      }
+    std::vector<SDL_Rect> boxes;
+    std::vector<std::size_t> stack;
+    for (std::size_t i = 0; i < W * H && boxes.size() <= kMostSpots; ++i) {
+      if (spot[i] != 1) continue;
+      std::size_t x0 = i % W, x1 = x0, y0 = i / W, y1 = y0;
+      stack.assign(1, i);
+      spot[i] = 2;
+      while (!stack.empty()) {
+        const std::size_t j = stack.back(), x = j % W, y = j / W;
+        stack.pop_back();
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+        for (std::size_t yy = y ? y - 1 : 0; yy <= std::min(H - 1, y + 1); ++yy)
+          for (std::size_t xx = x ? x - 1 : 0; xx <= std::min(W - 1, x + 1); ++xx)
+            if (spot[yy * W + xx] == 1) {
+              spot[yy * W + xx] = 2;
+              stack.push_back(yy * W + xx);
+            }
+      }
+      boxes.push_back({int(x0), int(y0), int(x1 - x0 + 1), int(y1 - y0 + 1)});
+    }
+    for (bool merged = true; merged && boxes.size() <= kMostSpots;) {
+      merged = false;
+      for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+        for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j)
+          if (SDL_HasIntersection(&boxes[i], &boxes[j])) {
+            SDL_UnionRect(&boxes[i], &boxes[j], &boxes[i]);
+            boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+            merged = true;
+          }
+    }
+    std::size_t area = 0;
+    for (const SDL_Rect& b : boxes) area += std::size_t(b.w) * std::size_t(b.h);
+    if (boxes.size() > kMostSpots || area * 8 > W * H) return nullptr;
+    f.values = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, h);
+    if (f.values && SDL_UpdateTexture(f.values, nullptr, value.data(), 4) != 0) {
+      SDL_DestroyTexture(f.values);
+      f.values = nullptr;
+    }
+    if (!f.values) return nullptr;
+    SDL_SetTextureBlendMode(f.values, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(f.values, SDL_ScaleModeLinear);
+    f.boxes = std::move(boxes);
+    return &f;
+  }
+
+  // Whether a target edge lies on a pixel's centre, where the window and a
+  // picture (drawn upside down from each other by GL), or two ways of
+  // working out the same edge, may give the pixel to different sides.
+  static bool on_centre(double edge) { return std::abs(edge - std::floor(edge) - 0.5) < 1.0 / 64; }
+
+  // The sky's texture and its spots, with its tile's top and height in room
+  // pixels, where the command is one to draw as the sky.
+  SDL_Texture* sky_texture(const DrawCommand& d, double dy, const Spots*& sp, Image*& img, double& top, double& th) {
+    sp = nullptr;
+    if (plain || !within.empty() || into || images.software() || d.kind != DrawKind::tiled || d.repeat_y ||
+        !(d.xscale > 0) || !(d.yscale > 0) || alpha8(d.alpha) == 0)
+      return nullptr;
+    img = sprite_image(d.sprite, d.frame, d.xscale, d.yscale);
+    if (!img) return nullptr;
+    int flip = 0, ew = 0, eh = 0;
+    SDL_Texture* t = images.pick(*img, d.xscale, d.yscale, flip, ew, eh);
+    if (!t || flip != 0 || ew > 0) return nullptr;
+    sp = spots_of(*img, t);
+    const SpriteInfo& info = sprite_info(d.sprite);
+    th = info.height * d.yscale;
+    top = d.y - info.yorigin * d.yscale + dy;
+    return sp ? t : nullptr;
+  }
+
+  // Makes the sky's column (above) ahead of the frame, where it has
+  // changed: the layer's rows' values at its rows on the target, tinted and
+  // faded as the layer, over the clear's colour (column 0) and as they are
+  // (column 1, for what a shake shows beside the room's box).
+  void prepare_sky(const DrawList& list, double view_x, double view_y, bool first_clears) {
+    sky_index = std::size_t(-1);
+    const std::vector<DrawCommand>& c = list.commands();
+    if (!first_clears || c.size() < 2) return;
+    const DrawCommand& box = c[0];
+    const DrawCommand& d = c[1];
+    const double dy = d.space == Space::room ? -view_y : 0;
+    const Spots* sp = nullptr;
+    Image* img = nullptr;
+    double top = 0, th = 0;
+    if (!sky_texture(d, dy, sp, img, top, th)) return;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r, &sx, &sy);
+    // The box as the strips beside it meet it.
+    const double bdx = box.space == Space::room ? -view_x : 0, bdy = box.space == Space::room ? -view_y : 0;
+    const float x1 = float(std::min(box.x, box.x2) + bdx), y1 = float(std::min(box.y, box.y2) + bdy);
+    const float x2 = x1 + float(std::abs(box.x2 - box.x)), y2 = y1 + float(std::abs(box.y2 - box.y));
+    const float edges[4] = {x1 * sx, y1 * sy, x2 * sx, y2 * sy};
+    for (float e : edges)
+      if (on_centre(e)) return;
+    if (on_centre(top * sy) || on_centre((top + th) * sy)) return;
+    std::copy(std::begin(edges), std::end(edges), sky_box);
+    DrawCommand key = d;
+    key.x = 0;
+    const int h = int(std::ceil(room.height * double(sy) - 1e-3));
+    if (!(sky.valid && sky.h == h && same(sky.cmd, key) && sky.dy == dy && sky.sx == sx && sky.sy == sy &&
+          sky.under == box.colour)) {
+      if (!sky.tex || sky.h != h) {
+        if (sky.tex) images.destroy_target(sky.tex);
+        sky.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2, h);
+        sky.h = sky.tex ? h : 0;
+        sky.valid = false;
+        if (!sky.tex) return;
+        SDL_SetTextureScaleMode(sky.tex, SDL_ScaleModeNearest);
+      }
+      draw_into(sky.tex, sx, sy);
+      SDL_SetRenderDrawColor(r, Uint8(red_of(box.colour)), Uint8(green_of(box.colour)), Uint8(blue_of(box.colour)), 255);
+      SDL_RenderClear(r);
+      SDL_SetTextureColorMod(sp->values, Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)));
+      SDL_SetTextureAlphaMod(sp->values, alpha8(d.alpha));
+      for (int k = 0; k < 2; ++k) {
+        const SDL_FRect dst{float(k) / sx, float(top), 1 / sx, float(th)};
+        SDL_SetTextureBlendMode(sp->values, k == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(r, sp->values, nullptr, &dst);
+      }
+      SDL_SetTextureBlendMode(sp->values, SDL_BLENDMODE_BLEND);
+      draw_into(nullptr, 1, 1);
+      sky.cmd = key;
+      sky.dy = dy;
+      sky.sx = sx;
+      sky.sy = sy;
+      sky.under = box.colour;
+      sky.valid = true;
+    }
+    sky_index = 1;
+  }
+
+  // Draws the sky (above), every tile of it, in the target's pixels, its
+  // tiles' edges where copying them would put them. False, having drawn
+  // nothing, where it is not to be drawn so.
+  bool sky_drawn(const DrawCommand& d, double x0, double dy, double tw) {
+    if (drawing_index != sky_index || !sky.valid) return false;
+    DrawCommand key = d;
+    key.x = 0;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r, &sx, &sy);
+    if (!same(sky.cmd, key) || sky.dy != dy || sky.sx != sx || sky.sy != sy) return false;
+    const Spots* sp = nullptr;
+    Image* img = nullptr;
+    double top = 0, th = 0;
+    SDL_Texture* t = sky_texture(d, dy, sp, img, top, th);
+    if (!t) return false;
+    int tex_w = 0, tex_h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h);
+    const float top_px = float(top) * sy, h_px = float(th) * sy, w_px = float(tw) * sx;
+    const float room_w = float(room.width) * sx;
+    // The tiles' seams as SDL would place them: each tile's edges its place
+    // scaled and that plus its width scaled.
+    for (double x = x0; x < room.width; x += tw) {
+      const float right = float(x) * sx + w_px;
+      if (right > 0 && right < room_w && on_centre(right)) return false;
+    }
+    // Target rows: the layer's, and those later layers cover.
+    const int row0 = std::max(0, int(std::ceil(top_px - 0.5f))), row1 = std::min(sky.h, int(std::ceil(top_px + h_px - 0.5f)));
+    const int box0 = int(std::ceil(sky_box[1] - 0.5f)), box1 = int(std::ceil(sky_box[3] - 0.5f));
+    std::pair<int, int> spans[2] = {{row0, row1}, {0, 0}};
+    if (covered_to > covered_from) {
+      spans[0] = {row0, std::min(row1, covered_from)};
+      spans[1] = {std::max(row0, covered_to), row1};
+    }
+    SDL_RenderSetScale(r, 1, 1);
+    const SDL_Color tint{Uint8(red_of(d.colour)), Uint8(green_of(d.colour)), Uint8(blue_of(d.colour)), alpha8(d.alpha)};
+    // The column over [a, b) x rows [y0, y1): within the box over the
+    // clear, copied; beside it as it is, blended over the backdrop.
+    auto column = [&](float a, float b, int y0, int y1) {
+      auto put = [&](int k, float p, float q, int u, int v) {
+        // Past the room's sides nothing shows.
+        p = std::max(p, 0.f);
+        q = std::min(q, room_w);
+        if (q <= p || v <= u) return;
+        const SDL_Rect src{k, u, 1, v - u};
+        const SDL_FRect dst{p, float(u), q - p, float(v - u)};
+        SDL_SetTextureBlendMode(sky.tex, k == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(r, sky.tex, &src, &dst);
+        ++stats.draw_calls;
+        (k == 0 ? stats.copied_px : stats.blended_px) += std::int64_t(double(q - p) * (v - u) + 0.5);
+      };
+      const float ba = std::clamp(sky_box[0], a, b), bb = std::clamp(sky_box[2], a, b);
+      const int ya = std::clamp(box0, y0, y1), yb = std::clamp(box1, y0, y1);
+      put(0, ba, bb, ya, yb);
+      put(1, a, ba, y0, y1);
+      put(1, bb, b, y0, y1);
+      put(1, ba, bb, y0, ya);
+      put(1, ba, bb, yb, y1);
+    };
+    struct Batch {
+      std::vector<SDL_Vertex> v;
+      std::vector<int> i;
+    } fills, stars;
+    auto quad = [](Batch& b, SDL_Color c, float a, float bb, float y0, float y1, float u0, float u1, float v0, float v1) {
+      if (bb <= a || y1 <= y0) return;
+      const int n = int(b.v.size());
+      b.v.push_back({{a, y0}, c, {u0, v0}});
+      b.v.push_back({{bb, y0}, c, {u1, v0}});
+      b.v.push_back({{bb, y1}, c, {u1, v1}});
+      b.v.push_back({{a, y1}, c, {u0, v1}});
+      for (int k : {0, 1, 2, 0, 2, 3}) b.i.push_back(n + k);
+    };
+    const SDL_Color in{Uint8(red_of(sky.under)), Uint8(green_of(sky.under)), Uint8(blue_of(sky.under)), 255};
+    const SDL_Color out{Uint8(red_of(backdrop)), Uint8(green_of(backdrop)), Uint8(blue_of(backdrop)), 255};
+    for (double x = x0; x < room.width; x += tw) {
+      const float left = float(x) * sx;
+      if (left + w_px <= 0) continue;
+      for (const auto& [y0, y1] : spans)
+        if (y0 < y1) column(left, left + w_px, y0, y1);
+      auto at_x = [&](int u) { return u == 0 ? left : u == tex_w ? left + w_px : left + w_px * float(u) / float(tex_w); };
+      auto at_y = [&](int v) { return v == 0 ? top_px : v == tex_h ? top_px + h_px : top_px + h_px * float(v) / float(tex_h); };
+      for (const SDL_Rect& b : sp->boxes) {
+        const float a = at_x(b.x), bb = at_x(b.x + b.w), y0 = at_y(b.y), y1 = at_y(b.y + b.h);
+        if (bb <= 0 || a >= room_w || y1 <= 0 || y0 >= float(sky.h)) continue;
+        // Put back what was under the layer, then the spot from the picture.
+        const float ba = std::clamp(sky_box[0], a, bb), bz = std::clamp(sky_box[2], a, bb);
+        const float ya = std::clamp(sky_box[1], y0, y1), yz = std::clamp(sky_box[3], y0, y1);
+        quad(fills, in, ba, bz, ya, yz, 0, 0, 0, 0);
+        quad(fills, out, a, ba, y0, y1, 0, 0, 0, 0);
+        quad(fills, out, bz, bb, y0, y1, 0, 0, 0, 0);
+        quad(fills, out, ba, bz, y0, ya, 0, 0, 0, 0);
+        quad(fills, out, ba, bz, yz, y1, 0, 0, 0, 0);
+        quad(stars, tint, a, bb, y0, y1, float(b.x) / float(tex_w), float(b.x + b.w) / float(tex_w),
+             float(b.y) / float(tex_h), float(b.y + b.h) / float(tex_h));
+        stats.blended_px += std::int64_t(double(bb - a) * double(y1 - y0) + 0.5);
+      }
+    }
+    SDL_SetTextureBlendMode(sky.tex, SDL_BLENDMODE_BLEND);
+    if (!fills.v.empty()) {
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_RenderGeometry(r, nullptr, fills.v.data(), int(fills.v.size()), fills.i.data(), int(fills.i.size()));
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(t, 255, 255, 255);
+      SDL_SetTextureAlphaMod(t, 255);
+      SDL_RenderGeometry(r, t, stars.v.data(), int(stars.v.size()), stars.i.data(), int(stars.i.size()));
+      stats.draw_calls += 2;
+    }
+    SDL_RenderSetScale(r, sx, sy);
+    return true;
   }
 
   // Draws a tile band by band: clear rows left out, opaque ones copied
@@ -840,6 +1164,7 @@ void Renderer::set_plain(bool plain) {
   impl_->plain = plain;
   impl_->kept.cmds.clear();
   impl_->strip.valid = false;
+  impl_->sky.valid = false;
   impl_->last_lead.clear();
 }
 bool Renderer::plain() const { return impl_->plain; }
@@ -850,6 +1175,7 @@ void Renderer::release(SpriteId id) {
   // Pictures made from it are made again.
   impl_->kept.cmds.clear();
   impl_->strip.valid = false;
+  impl_->sky.valid = false;
 }
 bool Renderer::sprite_loaded(SpriteId id) const { return impl_->sprites.loaded(id); }
 
@@ -883,6 +1209,8 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
     m.strip_only = false;
   }
   const bool first_clears = m.clears_as_first(list);
+  if (!m.plain && m.within.empty() && !m.images.software()) m.prepare_sky(list, view_x, view_y, first_clears);
+  else m.sky_index = std::size_t(-1);
   if (m.within.empty() && !m.covers(list, view_x, view_y)) {
     const Colour c = first_clears ? list.commands().front().colour : m.backdrop;
     SDL_SetRenderDrawColor(m.r, Uint8(red_of(c)), Uint8(green_of(c)), Uint8(blue_of(c)), 255);
@@ -896,11 +1224,15 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   }
   if (!m.plain && m.within.empty()) m.find_covered(list, from, view_y, m.covered_rows);
   else m.covered_rows.clear();
+  // The sky goes straight on the clear only when drawn right after it.
+  if (from != 1 || !first_clears) m.sky_index = std::size_t(-1);
   for (std::size_t i = from; i < commands.size(); ++i) {
     if (i < m.covered_rows.size()) std::tie(m.covered_from, m.covered_to) = m.covered_rows[i];
+    m.drawing_index = i;
     m.command(commands[i], view_x, view_y);
     m.covered_from = m.covered_to = 0;
   }
+  m.drawing_index = std::size_t(-1);
   m.texts.evict(m.draws);
   m.images.evict();
   m.evict_discs();
