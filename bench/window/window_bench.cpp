@@ -20,6 +20,10 @@
 //                            whole and without each part (the background
 //                            layers, the overlay, the sprites, the glitter,
 //                            the texts), in turns, the median of each
+//   bench_window kinds       what one screen of each kind of drawing costs
+//                            over an empty frame (boxes, a picture unfiltered
+//                            and filtered, copied and blended, a column
+//                            stretched, the screen in bands, small squares)
 //   bench_window empty       an empty window of the game's size on the same
 //                            renderer, idling; prints its resident memory, the
 //                            anonymous part of it and the GL driver's pages
@@ -247,10 +251,6 @@ FrameCost frame_cost(SDL_Renderer* r, int frames, const std::function<void()>& f
   const double cpu = (cpu_ms() - cpu0) / frames;
   std::nth_element(ms.begin(), ms.begin() + long(ms.size() / 2), ms.end());
   return {ms[ms.size() / 2], cpu};
-}
-
-double median_ms(SDL_Renderer* r, int frames, const std::function<void()>& frame) {
-  return frame_cost(r, frames, frame).wall_ms;
 }
 
 int frames() {
@@ -681,29 +681,88 @@ int startup(const std::vector<std::string>& games) {
 
 }  // namespace
 
-int layers() {
+// What the renderer charges for one screen of each kind of drawing, over
+// an empty frame (cleared and presented): the figures the renderer's
+// choices rest on. A picture of the far sky's size stretched over the
+// screen, a column one texel wide stretched so, boxes, the screen cut into
+// full-width bands, and many small squares.
+int kinds() {
   Window w(false);
-  cl::Renderer draw(w.renderer, CL_ASSET_DIR, cl::kRoom);
-  Played menu(0);
-  const cl::DrawList full = menu.game.draw;
-  auto time_list = [&](const cl::DrawList& l) {
-    return median_ms(w.renderer, 200, [&] { w.pump(); draw.draw(l, menu.game.world.view_x, menu.game.world.view_y); });
+  SDL_Renderer* r = w.renderer;
+  SDL_RenderSetLogicalSize(r, 0, 0);
+  constexpr int kw = 540, kh = 620;
+  std::vector<Uint32> px(std::size_t(kw) * kh);
+  for (int y = 0; y < kh; ++y)
+    for (int x = 0; x < kw; ++x) px[std::size_t(y) * kw + std::size_t(x)] = (Uint32(y * 255 / kh) << 24) | 0x402080u | Uint32((x * 7 + y) & 0xff);
+  SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kw, kh);
+  SDL_Texture* column = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, kh);
+  if (!picture || !column) throw std::runtime_error(SDL_GetError());
+  SDL_UpdateTexture(picture, nullptr, px.data(), kw * 4);
+  SDL_UpdateTexture(column, nullptr, px.data(), 4);
+  const SDL_FRect all{0.25f, 0, float(kWindowW), float(kWindowH)};
+  auto clear = [&] {
+    SDL_SetRenderDrawColor(r, 10, 0, 20, 255);
+    SDL_RenderClear(r);
   };
-  auto empty = [&] { SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255); SDL_RenderClear(w.renderer); };
-  std::printf("empty %.3f\n", median_ms(w.renderer, 200, empty));
-  std::size_t n = full.commands().size();
-  for (std::size_t k : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(5), std::size_t(8), std::size_t(14), std::size_t(30), n - 1, n}) {
-    cl::DrawList l; l.commands().assign(full.commands().begin(), full.commands().begin() + long(std::min(k, n)));
-    std::printf("first %zu: %.3f\n", k, time_list(l));
-  }
-  for (std::size_t skip : {std::size_t(1), n - 1}) {
-    cl::DrawList l = full; l.commands().erase(l.commands().begin() + long(skip));
-    std::printf("without %zu: %.3f\n", skip, time_list(l));
-  }
-  cl::DrawList only; only.commands().push_back(full.commands()[n-1]);
-  std::printf("only shader: %.3f\n", time_list(only));
-  only.commands()[0] = full.commands()[1];
-  std::printf("only bg7: %.3f\n", time_list(only));
+  const double empty = frame_cost(r, 200, clear).cpu_ms;
+  auto copy = [&](SDL_Texture* t, SDL_ScaleMode scale, SDL_BlendMode blend) {
+    return [=, &all, &clear] {
+      clear();
+      SDL_SetTextureScaleMode(t, scale);
+      SDL_SetTextureBlendMode(t, blend);
+      SDL_RenderCopyF(r, t, nullptr, &all);
+    };
+  };
+  auto box = [&](SDL_BlendMode blend, Uint8 alpha) {
+    return [=, &all, &clear] {
+      clear();
+      SDL_SetRenderDrawBlendMode(r, blend);
+      SDL_SetRenderDrawColor(r, 50, 60, 70, alpha);
+      SDL_RenderFillRectF(r, &all);
+    };
+  };
+  auto bands = [&](int n) {
+    return [=, &clear] {
+      clear();
+      SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+      const float h = float(kWindowH) / float(n);
+      for (int k = 0; k < n; ++k) {
+        const SDL_Rect src{0, k * kh / n, kw, std::max(1, kh / n)};
+        const SDL_FRect dst{0.25f, float(k) * h, float(kWindowW), h};
+        SDL_RenderCopyF(r, picture, &src, &dst);
+      }
+    };
+  };
+  auto squares = [&] {
+    clear();
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    for (int k = 0; k < 300; ++k) {
+      const SDL_Rect src{(k * 13) % (kw - 8), (k * 29) % (kh - 8), 8, 8};
+      const SDL_FRect dst{float((k * 37) % (kWindowW - 8)), float((k * 91) % (kWindowH - 8)), 8, 8};
+      SDL_RenderCopyF(r, picture, &src, &dst);
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> rows = {
+      {"opaque box", box(SDL_BLENDMODE_NONE, 255)},
+      {"see-through box", box(SDL_BLENDMODE_BLEND, 128)},
+      {"picture, unfiltered, copied", copy(picture, SDL_ScaleModeNearest, SDL_BLENDMODE_NONE)},
+      {"picture, unfiltered, blended", copy(picture, SDL_ScaleModeNearest, SDL_BLENDMODE_BLEND)},
+      {"picture, filtered, copied", copy(picture, SDL_ScaleModeLinear, SDL_BLENDMODE_NONE)},
+      {"picture, filtered, blended", copy(picture, SDL_ScaleModeLinear, SDL_BLENDMODE_BLEND)},
+      {"column, unfiltered, copied", copy(column, SDL_ScaleModeNearest, SDL_BLENDMODE_NONE)},
+      {"column, unfiltered, blended", copy(column, SDL_ScaleModeNearest, SDL_BLENDMODE_BLEND)},
+      {"16 bands, filtered, blended", bands(16)},
+      {"240 bands, filtered, blended", bands(240)},
+      {"300 squares of 8 x 8 (no screen)", squares},
+  };
+  std::printf("one screen (%dx%d) of each kind, SDL renderer '%s': CPU of all threads a frame over the\n"
+              "empty frame's %.3f ms (median of 200 frames):\n",
+              kWindowW, kWindowH, w.renderer_name().c_str(), empty);
+  for (const auto& [what, frame] : rows) std::printf("  %-34s %7.3f ms\n", what, frame_cost(r, 200, frame).cpu_ms - empty);
+  SDL_DestroyTexture(picture);
+  SDL_DestroyTexture(column);
   return 0;
 }
 
@@ -715,13 +774,13 @@ int main(int argc, char** argv) {
     if (mode == "fps") return fps();
     if (mode == "parts") return parts();
     if (mode == "breakdown") return breakdown();
-    if (mode == "layers") return layers();
+    if (mode == "kinds") return kinds();
     if (mode == "first-frame") return first_frame();
     if (mode == "startup" && argc > 2) return startup(std::vector<std::string>(argv + 2, argv + argc));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: bench_window [frames|fps|parts|empty|breakdown|startup GAME...|first-frame]\n");
+  std::fprintf(stderr, "usage: bench_window [frames|fps|parts|kinds|empty|breakdown|startup GAME...|first-frame]\n");
   return 2;
 }
