@@ -244,6 +244,45 @@ TEST_F(FrameReference, AKeptBackgroundIsDrawnAnewWhenWhatItShowsChanges) {
   EXPECT_TRUE(fast_->renderer().sprite_loaded(spr_backgrounds_7));
 }
 
+// The menu's background, kept; then drawing where the layers drift every
+// frame (as in play) until the picture has gone unused long enough to be
+// freed; then the menu again: the picture made anew gives the plain
+// drawing's pixels.
+std::vector<DrawList> drifting(const DrawList& still, int draws) {
+  std::vector<DrawList> lists;
+  for (int i = 0; i < draws; ++i) {
+    DrawList l = still;
+    for (DrawCommand& d : l.commands())
+      if (d.kind == DrawKind::tiled && d.sprite == spr_backgrounds_6) d.x += 1 + i % 7;
+    lists.push_back(std::move(l));
+  }
+  return lists;
+}
+constexpr int kDriftDraws = 150;  // past the draws a kept picture outlives its last use
+
+TEST_F(FrameReference, AKeptBackgroundGoneUnusedIsFreedAndMadeAgainTheSame) {
+  Played p(Platform::desktop);
+  p.run(kSettled);
+  const DrawList still = p.list();
+  const double vx = p.vx(), vy = p.vy();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(both(still, vx, vy).pixels, 0);
+  ASSERT_TRUE(fast_->renderer().last_frame_stats().kept_background);
+  ASSERT_TRUE(fast_->renderer().holds_kept_background());
+  int drawn = 0;
+  for (const DrawList& l : drifting(still, kDriftDraws)) {
+    const Apart d = both(l, vx, vy);
+    EXPECT_EQ(d.pixels, 0) << "drifting, draw " << ++drawn;
+    EXPECT_FALSE(fast_->renderer().last_frame_stats().kept_background) << "draw " << drawn;
+  }
+  EXPECT_FALSE(fast_->renderer().holds_kept_background()) << "the unused picture is still held";
+  for (int i = 0; i < 3; ++i) {
+    const Apart d = both(still, vx, vy);
+    EXPECT_EQ(d.pixels, 0) << "the menu again, draw " << i << ": " << d.pixels << " pixels differ, the first at "
+                           << d.x << "," << d.y;
+  }
+  EXPECT_TRUE(fast_->renderer().last_frame_stats().kept_background) << "the background is not kept again";
+}
+
 // What the draw counts: a list of one opaque box over the room copies the
 // room's pixels and blends none; a see-through box over half of it blends
 // half the room's pixels.
@@ -435,6 +474,31 @@ TEST_F(Accelerated, TheSkyIsCopiedFromItsColumnWithItsStarsOver) {
       EXPECT_GT(fast_->last_frame_stats().copied_px, kWidth * kHeight / 2) << c.what << ": the sky was not copied";
     }
   }
+}
+
+// The kept background on the accelerated renderer, as on the software one:
+// the picture freed after drawing where the layers drift, and made again at
+// the window's size with the plain drawing's pixels.
+TEST_F(Accelerated, AKeptBackgroundGoneUnusedIsFreedAndMadeAgainTheSame) {
+  Played p(Platform::desktop);
+  p.run(kSettled);
+  const DrawList still = p.list();
+  const double vx = p.vx(), vy = p.vy();
+  std::vector<std::uint32_t> first;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(both(still, vx, vy, &first).pixels, 0);
+  ASSERT_TRUE(fast_->holds_kept_background());
+  const std::vector<DrawList> lists = drifting(still, kDriftDraws);
+  for (std::size_t i = 0; i + 1 < lists.size(); ++i) fast_->draw(lists[i], vx, vy);
+  EXPECT_EQ(both(lists.back(), vx, vy).pixels, 0);
+  EXPECT_FALSE(fast_->holds_kept_background()) << "the unused picture is still held";
+  for (int i = 0; i < 3; ++i) {
+    const Apart d = both(still, vx, vy);
+    EXPECT_EQ(d.pixels, 0) << "the menu again, draw " << i << ": " << d.pixels << " pixels differ by up to "
+                           << d.most << ", the first at " << d.x << "," << d.y;
+  }
+  EXPECT_TRUE(fast_->holds_kept_background());
+  EXPECT_TRUE(fast_->last_frame_stats().kept_background) << "the background is not kept again";
+  EXPECT_EQ(apart(first, read(), kWidth, kTolerance).pixels, 0);
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ namespace {
 constexpr std::array<int, 11> kDiscSizes = {16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512};
 constexpr std::uint64_t kDiscIdleDraws = 120;
 
+// The kept background's picture (the target's size: 2 MB at 540 x 960) goes
+// when it has not been drawn from for this many draws: in play the layers
+// drift every frame and it would be held for nothing. Made again when the
+// background stands still again.
+constexpr std::uint64_t kKeptIdleDraws = 120;
+
 // stb's writer hands the PNG's bytes to a file sink.
 struct PngOut {
   const FileSink& sink;
@@ -105,6 +111,7 @@ struct Renderer::Impl {
     std::vector<DrawCommand> cmds;
     double vx = 0, vy = 0;
     float sx = 0, sy = 0;
+    std::uint64_t used = 0;  // the draw that last copied it
   };
   Kept kept;
   std::vector<DrawCommand> last_lead;  // the leading boxes and tiled images of the last draw
@@ -251,6 +258,14 @@ struct Renderer::Impl {
   void evict_discs() {
     for (std::size_t k = 0; k < discs.size(); ++k)
       if (discs[k].levels && disc_used[k] + kDiscIdleDraws < draws) discs[k].destroy();
+  }
+
+  void evict_kept() {
+    if (!kept.tex || kept.used + kKeptIdleDraws >= draws) return;
+    images.destroy_target(kept.tex);
+    kept.tex = nullptr;
+    kept.w = kept.h = 0;
+    kept.cmds.clear();
   }
 
   // On an accelerated target, sprites are kept at the largest scale at which
@@ -1076,6 +1091,7 @@ struct Renderer::Impl {
       }
     }
     copy_room_picture(kept.tex, kept.w, kept.h, sx, sy);
+    kept.used = draws;
     stats.kept_background = true;
     return kept.cmds.size();
   }
@@ -1159,6 +1175,8 @@ std::size_t Renderer::held_discs() const {
   return std::size_t(std::count_if(impl_->discs.begin(), impl_->discs.end(), [](const Image& d) { return d.levels > 0; }));
 }
 
+bool Renderer::holds_kept_background() const { return impl_->kept.tex != nullptr; }
+
 void Renderer::set_backdrop(Colour c) { impl_->backdrop = c; }
 void Renderer::set_plain(bool plain) {
   impl_->plain = plain;
@@ -1236,6 +1254,7 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
   m.texts.evict(m.draws);
   m.images.evict();
   m.evict_discs();
+  m.evict_kept();
 }
 
 // ---------------------------------------------------------------------------

@@ -68,6 +68,9 @@ class Renderer {
   std::size_t cached_texts() const;
   // Circle textures held: made on first use, gone once circles stop.
   std::size_t held_discs() const;
+  // Whether the kept background's picture is held: made once the background
+  // stands still, gone once it has not been drawn from for a while.
+  bool holds_kept_background() const;
 
   // Frees a sprite the game is done with; drawn again, it is read again.
   void release(SpriteId id);
