@@ -511,11 +511,13 @@ int breakdown() {
   step("the splash played");
   draw->release(cl::spr_intro);
   draw->release(cl::spr_intro_logo);
+  audio.release(cl::snd_brush);
+  audio.release(cl::snd_studio);
   for (int i = 0; i < 3; ++i) {
     frame();
     SDL_RenderPresent(w.renderer);
   }
-  step("the splash's images freed");
+  step("the splash's images and sounds freed");
   for (int i = 0; i < 300; ++i) {
     frame();
     SDL_RenderPresent(w.renderer);

@@ -259,6 +259,11 @@ enum SoundId : std::uint16_t {
   kSoundCount
 };
 
+// The tally's rating jingles, band 0 first; a tally plays the one of its band.
+inline constexpr SoundId kRatingJingles[11] = {snd_rating0, snd_rating1, snd_rating2, snd_rating3,
+                                               snd_rating4, snd_rating5, snd_rating6, snd_rating7,
+                                               snd_rating8, snd_rating9, snd_rating10};
+
 // The game track's recordings, slowest first: kGameTracks[i] is at game_bpm(i).
 inline constexpr SoundId kGameTracks[7] = {bgm_game90,  bgm_game95,  bgm_game100, bgm_game105,
                                            bgm_game110, bgm_game115, bgm_game120};

@@ -47,6 +47,9 @@ void Controller::on_create() {
   GameState& s = g.state;
   g.audio.load_group(kGroupMusic);
   g.audio.load_group(kGroupEffects);
+  // The rating jingles (2.8 MB) are held only for the tally that plays one:
+  // each tally has its own read again as it comes and lets it go once heard.
+  for (const SoundId s : kRatingJingles) g.audio.release(s);
   load_settings(g);
 
   s.colour = c_black;

@@ -96,6 +96,11 @@ void Tally::on_create() {
   show_rating = 0;
   can_change = 0;
   gamescore(*this);
+  // Its jingle is read again now, two seconds at least before the reveal;
+  // one of an earlier tally left before its reveal goes.
+  for (const SoundId s : kRatingJingles)
+    if (s != snd) game().audio.release(s);
+  game().audio.prepare(snd);
   set_timer(kStartTimer, cnt);
 }
 
@@ -176,6 +181,7 @@ void Tally::reveal_rating() {
   Game& g = game();
   show_rating = 1;
   g.audio.play(snd, 0, false);
+  g.audio.release(snd);  // goes once it has been heard
   if (!rge(count, kCelebrateFrom)) return;
 
   g.vibrate_if_on(kCelebrationVibration);

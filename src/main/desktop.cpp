@@ -345,10 +345,13 @@ int play(Sdl& sdl, const std::string& settings_dir, const cl::WindowFrame& allow
     });
     if (system.quit_requested()) return 0;
     // The game never goes back to the splash: its images (a fifth of the
-    // sprites' memory at full size) go once it is over.
+    // sprites' memory at full size) go once it is over, and its sounds once
+    // they have played out.
     if (!splash_released && game.world.room().name != cl::rm_intro) {
       draw->release(cl::spr_intro);
       draw->release(cl::spr_intro_logo);
+      game.audio.release(cl::snd_brush);
+      game.audio.release(cl::snd_studio);
       return_freed_memory();
       splash_released = true;
     }

@@ -201,10 +201,13 @@ bool frame(WebGame& g, std::int64_t elapsed_ns) {
     report("the game has ended; reload the page to play again");
     return false;
   }
-  // The game never goes back to the splash: its images go once it is over.
+  // The game never goes back to the splash: its images go once it is over,
+  // and its sounds once they have played out (where the backend holds them).
   if (!g.splash_released && game.world.room().name != cl::rm_intro) {
     g.draw->release(cl::spr_intro);
     g.draw->release(cl::spr_intro_logo);
+    game.audio.release(cl::snd_brush);
+    game.audio.release(cl::snd_studio);
     g.splash_released = true;
   }
   // Drawn only when the logic made a new frame.

@@ -18,6 +18,14 @@ class Audio {
   virtual ~Audio() = default;
 
   virtual void load_group(int group) = 0;
+  // The game is done with a sound for a while (a screen that plays it is
+  // over): a backend that holds its samples may let them go once nothing
+  // plays it. prepare() says that it will be played before long: samples let
+  // go are read again, away from the game thread. A sound played again
+  // without that is read again all the same, and heard from where its
+  // playback has got to once it is in.
+  virtual void release(SoundId sound) = 0;
+  virtual void prepare(SoundId sound) = 0;
   virtual Playback play(SoundId sound, int priority, bool loop) = 0;
   virtual void stop(Playback p) = 0;
   virtual void stop_sound(SoundId sound) = 0;  // every playback of the sound

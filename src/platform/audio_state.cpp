@@ -44,6 +44,16 @@ void AudioState::load_group(int group) {
   called("load_group", snd_none, kNoPlayback, group);
 }
 
+// Not in the log of calls: what a backend holds is no part of what the game
+// hears.
+void AudioState::release(SoundId sound) {
+  if (valid(sound)) releasing(sound);
+}
+
+void AudioState::prepare(SoundId sound) {
+  if (valid(sound)) preparing(sound);
+}
+
 bool AudioState::group_loaded(int group) const {
   auto it = loaded_.find(group);
   return it != loaded_.end() && it->second;

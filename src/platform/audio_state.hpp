@@ -52,6 +52,8 @@ class AudioState : public Audio {
   AudioState();
 
   void load_group(int group) final;
+  void release(SoundId sound) final;
+  void prepare(SoundId sound) final;
   Playback play(SoundId sound, int priority, bool loop) final;
   void stop(Playback p) final;
   void stop_sound(SoundId sound) final;
@@ -93,6 +95,10 @@ class AudioState : public Audio {
 
  protected:
   // ---- for a backend -----------------------------------------------------
+  // The game let a sound go, or wants it soon (Audio::release, prepare);
+  // only sounds of the catalogue.
+  virtual void releasing(SoundId) {}
+  virtual void preparing(SoundId) {}
   // A playback has just been made (it may end it at once).
   virtual void started(PlaybackState&) {}
   // A playing playback is about to end by a call: stopped, or set past its end.

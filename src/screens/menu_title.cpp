@@ -49,6 +49,8 @@ void Title::on_timer(int n) {
   if (n != 0) return;
   game().audio.play(snd_title, 0, false);
   st().snd_title = 1;
+  // Heard once a run: its samples go once it has played out.
+  game().audio.release(snd_title);
 }
 
 void Title::on_step() {

@@ -519,6 +519,90 @@ TEST_F(OpenAlTest, PlaysBeforeTheLoaderIsDoneStartWhenItIs) {
   EXPECT_NEAR(mix.tone(0.1, 0.5, 500), kAmp, kAmp * 0.03);
 }
 
+// Effects let go (Audio::release): one that plays sounds to its end, its
+// samples going only then; one played again is read again, heard from the
+// frame it is in when prepared ahead and from where its playback has got
+// to when not; a looping one keeps them.
+TEST_F(OpenAlTest, AReleasedEffectSoundsToItsEndAndGoesThen) {
+  assets.wav(snd_laser, tone(0.5, 1000, kAmp));
+  assets.wav(snd_tick, tone(1.0, 500, kAmp));
+  auto a = start();
+  ASSERT_TRUE(a->holds(snd_laser));
+  const Playback p = a->play(snd_laser, 0, false);
+  const Playback loop = a->play(snd_tick, 0, true);
+  a->release(snd_laser);
+  a->release(snd_tick);
+  run(*a, mix, 0.25);
+  EXPECT_TRUE(a->holds(snd_laser)) << "let go while it plays";
+  run(*a, mix, 0.55);
+  EXPECT_FALSE(a->is_playing(p));
+  EXPECT_FALSE(a->holds(snd_laser)) << "kept after its last playback ended";
+  EXPECT_NEAR(mix.tone(0.05, 0.45, 1000), kAmp, kAmp * 0.02);
+  EXPECT_NEAR(mix.tone(0.4, 0.49, 1000), kAmp, kAmp * 0.03) << "cut short";
+  EXPECT_TRUE(a->holds(snd_tick)) << "a looping effect that plays lost its samples";
+  EXPECT_NEAR(mix.tone(0.55, 0.8, 500), kAmp, kAmp * 0.02);
+  a->stop(loop);
+  run(*a, mix, 0.1);
+  EXPECT_FALSE(a->holds(snd_tick));
+}
+
+TEST_F(OpenAlTest, AReleasedEffectPlayedAgainIsReadAgain) {
+  assets.wav(snd_laser, tone(0.5, 1000, kAmp));
+  auto a = start();
+  a->release(snd_laser);
+  run(*a, mix, 0.05);
+  ASSERT_FALSE(a->holds(snd_laser));
+
+  // Prepared: in before it is played, and heard from its first frame.
+  a->prepare(snd_laser);
+  ASSERT_TRUE(a->settle());
+  a->update(1.0 / 60);
+  EXPECT_TRUE(a->holds(snd_laser));
+  double from = mix.seconds();
+  Playback p = a->play(snd_laser, 0, false);
+  run(*a, mix, 0.6);
+  EXPECT_NEAR(mix.tone(from + 0.02, from + 0.45, 1000), kAmp, kAmp * 0.02);
+  EXPECT_FALSE(a->is_playing(p));
+  EXPECT_TRUE(a->holds(snd_laser)) << "prepared, it is no longer let go";
+
+  // Let go and played without warning: read again, heard where the
+  // playback has got to, to its end.
+  a->release(snd_laser);
+  run(*a, mix, 0.05);
+  ASSERT_FALSE(a->holds(snd_laser));
+  from = mix.seconds();
+  p = a->play(snd_laser, 0, false);
+  run(*a, mix, 0.25);
+  EXPECT_TRUE(a->voiced(p));
+  EXPECT_TRUE(a->holds(snd_laser));
+  EXPECT_NEAR(a->position(p), 0.25, 0.02);
+  run(*a, mix, 0.4);
+  EXPECT_NEAR(mix.tone(from + 0.1, from + 0.45, 1000), kAmp, kAmp * 0.02);
+  EXPECT_LT(mix.rms(from + 0.52, from + 0.6), 1e-4) << "heard past its end: started late from its start";
+  EXPECT_EQ(log.count("snd_laser"), 0) << log.all();
+}
+
+// A device opened after a loss gets every sound, and lets go again of those
+// the game let go.
+TEST_F(OpenAlTest, AReleasedEffectStaysLetGoOnTheNextDevice) {
+  assets.wav(snd_laser, tone(0.5, 1000, kAmp));
+  assets.wav(snd_tick, tone(0.5, 500, kAmp));
+  auto a = start();
+  a->release(snd_laser);
+  run(*a, mix, 0.05);
+  ASSERT_FALSE(a->holds(snd_laser));
+  a->drop_device();
+  ASSERT_TRUE(a->settle());
+  ASSERT_TRUE(a->has_device());
+  run(*a, mix, 0.05);
+  EXPECT_FALSE(a->holds(snd_laser));
+  EXPECT_TRUE(a->holds(snd_tick));
+  const double from = mix.seconds();
+  a->play(snd_laser, 0, false);
+  run(*a, mix, 0.4);
+  EXPECT_NEAR(mix.tone(from + 0.1, from + 0.4, 1000), kAmp, kAmp * 0.02);
+}
+
 // The default device is OpenAL Soft's "No Output" here: a device that plays
 // in real time to nowhere.
 TEST(OpenAlNullDriver, StartsAndPlaysSilently) {

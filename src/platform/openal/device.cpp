@@ -22,6 +22,20 @@ ALuint make_source(bool direct) {
 
 }  // namespace
 
+ALuint upload(const SoundData& s) {
+  if (s.streamed || s.frames == 0) return 0;
+  alGetError();
+  ALuint b = 0;
+  alGenBuffers(1, &b);
+  alBufferData(b, AL_FORMAT_STEREO16, s.pcm.samples.data(),
+               static_cast<ALsizei>(s.pcm.samples.size() * sizeof(std::int16_t)), s.rate);
+  if (alGetError() != AL_NO_ERROR) {
+    if (b) alDeleteBuffers(1, &b);
+    b = 0;
+  }
+  return b;
+}
+
 Device::~Device() {
   if (context) {
     alcSetThreadContext(context);
@@ -88,19 +102,8 @@ std::unique_ptr<Device> open_device(const OpenAlOptions& o, const SoundTable& so
 
   alcSetThreadContext(d->context);
   alGetError();
-  for (std::size_t i = 0; i < sounds.size(); ++i) {
-    const SoundData* s = sounds[i].get();
-    if (!s || s->streamed || s->frames == 0) continue;
-    ALuint b = 0;
-    alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_STEREO16, s->pcm.samples.data(),
-                 static_cast<ALsizei>(s->pcm.samples.size() * sizeof(std::int16_t)), s->rate);
-    if (alGetError() != AL_NO_ERROR) {
-      if (b) alDeleteBuffers(1, &b);
-      b = 0;
-    }
-    d->buffers[i] = b;
-  }
+  for (std::size_t i = 0; i < sounds.size(); ++i)
+    if (sounds[i]) d->buffers[i] = upload(*sounds[i]);
   const bool direct = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
   for (int i = 0; i < o.music_voices; ++i) {
     const ALuint s = make_source(direct);

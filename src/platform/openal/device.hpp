@@ -44,6 +44,10 @@ struct Device {
   bool connected() const;
 };
 
+// An effect's samples as a buffer of the current context: 0 for music, or
+// when the context refuses it.
+ALuint upload(const SoundData& sound);
+
 // Opens the device the options ask for and uploads the effects of `sounds`;
 // null with the reason in `why` when it cannot.
 std::unique_ptr<Device> open_device(const OpenAlOptions& options, const SoundTable& sounds, std::string& why);

@@ -81,7 +81,17 @@ Loader::Ready Loader::take(SoundTable& sounds) {
     handed_ = r.sounds = true;
   }
   r.device = std::move(incoming_);
+  r.read.swap(read_);
   return r;
+}
+
+void Loader::read_again(SoundId sound) {
+  {
+    std::lock_guard lk(mutex_);
+    to_read_.push_back(sound);
+    idle_ = false;
+  }
+  wake_loader_.notify_one();
 }
 
 bool Loader::take_missing_said() {
@@ -156,6 +166,7 @@ std::vector<Chunk> Loader::take_chunks(std::size_t slot, std::uint64_t gen, std:
 Loader::Progress Loader::wait(Clock::time_point deadline, const std::vector<bool>& room) {
   std::unique_lock lk(mutex_);
   if (loaded_ && attempted_ && !incoming_ && idle_) {
+    if (!read_.empty()) return Progress::more;
     for (std::size_t i = 0; i < slots_.size() && i < room.size(); ++i)
       if (room[i] && !slots_[i].ready.empty()) return Progress::more;
     return Progress::idle;
@@ -270,6 +281,17 @@ void Loader::run() {
         }
         retry_.failed();
       }
+      wake_game_.notify_all();
+      continue;
+    }
+    if (!to_read_.empty()) {
+      const SoundId sound = to_read_.back();
+      to_read_.pop_back();
+      idle_ = false;
+      lk.unlock();
+      std::shared_ptr<const SoundData> data = sounds::load_sound(dir_, sound, [this](const std::string& m) { log(m); });
+      lk.lock();
+      read_.emplace_back(sound, std::move(data));
       wake_game_.notify_all();
       continue;
     }

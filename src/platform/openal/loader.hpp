@@ -1,8 +1,9 @@
 #pragma once
 // The loader thread: everything slow, so that no call holds up a frame. It
 // reads every sound file at start-up, opens the device (and again after a
-// loss, on a schedule), closes devices the game thread is done with, and
-// decodes the music for each music voice in chunks. The game thread takes
+// loss, on a schedule), closes devices the game thread is done with, reads
+// again the effects whose samples the device let go, and decodes the music
+// for each music voice in chunks. The game thread takes
 // its results through the calls below; all of them are quick.
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/openal/device.hpp"
@@ -54,6 +56,9 @@ class Loader {
   struct Ready {
     bool sounds = false;  // `sounds` is filled
     std::unique_ptr<Device> device;
+    // Effects read again (read_again), with their samples; null where the
+    // file could not be read.
+    std::vector<std::pair<SoundId, std::shared_ptr<const SoundData>>> read;
   };
   Ready take(SoundTable& sounds);
   // Whether it said that no device could be opened since the last device
@@ -65,6 +70,10 @@ class Loader {
   // The device went away: closed here, the default one tried again from a
   // second on.
   void lose(std::unique_ptr<Device> device);
+
+  // The effect's file is to be read again, samples and all, for a device
+  // that let them go; take() hands it over.
+  void read_again(SoundId sound);
 
   // Stream slot `slot` is to decode `data` from frame `start`, for the
   // request `gen` (chunks of earlier requests are dropped).
@@ -78,9 +87,10 @@ class Loader {
                                  bool room_made);
 
   // Waits for the loader, at most until `deadline`. `idle`: the files are
-  // read, a device was tried, none waits to be taken and nothing is left to
-  // decode, and no slot whose voice has room (`room[slot]`) has chunks
-  // waiting. `more`: there is something to take; take it and ask again.
+  // read, a device was tried, none waits to be taken, nothing is left to
+  // read again or to decode, and no slot whose voice has room (`room[slot]`)
+  // has chunks waiting. `more`: there is something to take; take it and ask
+  // again.
   enum class Progress { idle, more, timeout };
   Progress wait(Clock::time_point deadline, const std::vector<bool>& room);
 
@@ -119,6 +129,8 @@ class Loader {
   bool missing_said_ = false;  // "no device" was logged; say when one is found
   Retry retry_;
   std::vector<Slot> slots_;
+  std::vector<SoundId> to_read_;
+  std::vector<std::pair<SoundId, std::shared_ptr<const SoundData>>> read_;
   bool idle_ = false;
 
   std::vector<std::unique_ptr<Decoder>> decoders_;  // the loader thread's

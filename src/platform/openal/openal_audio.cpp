@@ -6,6 +6,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <tuple>
 #include <vector>
@@ -53,6 +54,12 @@ struct OpenAlAudio::Impl {
   bool lost = false;  // the device went away; say so when one is back
   double since_check = 0;
   bool suspicious = false;  // a voice stopped before its time: look at the device now
+  // Effects the game let go (Audio::release), whose buffers go once nothing
+  // plays them; those whose buffers went; those asked of the loader again,
+  // not yet in.
+  std::array<bool, kSoundCount> released{};
+  std::array<bool, kSoundCount> freed{};
+  std::array<bool, kSoundCount> reading{};
 
   Impl(OpenAlAudio& s, std::string dir, OpenAlOptions o) : state(s), loader(std::move(dir), checked(std::move(o))) {}
 
@@ -233,6 +240,7 @@ struct OpenAlAudio::Impl {
     }
     dev = std::move(d);
     voices.attach(*dev);
+    freed.fill(false);  // it has every sound; those let go go again
     const bool found = loader.take_missing_said();
     if (lost) loader.log("audio device back: " + dev->name);
     else if (found) loader.log("audio device found: " + dev->name);
@@ -240,7 +248,8 @@ struct OpenAlAudio::Impl {
     since_check = 0;
   }
 
-  // Takes what the loader has finished: the sound files, a device.
+  // Takes what the loader has finished: the sound files, a device, effects
+  // read again.
   void take_from_loader() {
     Loader::Ready ready = loader.take(sounds);
     if (ready.sounds)
@@ -248,6 +257,44 @@ struct OpenAlAudio::Impl {
         if (const SoundData* d = sounds[static_cast<std::size_t>(i)].get())
           state.set_length(static_cast<SoundId>(i), d->seconds());
     if (ready.device) adopt(std::move(ready.device));
+    for (const auto& [s, data] : ready.read) {
+      reading[s] = false;
+      // A device opened since has it already; one let go again waits.
+      if (!dev || !data || !freed[s] || released[s]) continue;
+      dev->buffers[s] = openal::upload(*data);
+      freed[s] = !dev->buffers[s];
+    }
+  }
+
+  // ---- effects let go and read again ----------------------------------------
+  void let_go(SoundId s) {
+    if (!sound_info(s).streamed) released[s] = true;
+  }
+  // A sound to be played: read again if its samples went. Without a device
+  // there is nothing to do: the next one gets every sound.
+  void want(SoundId s) {
+    released[s] = false;
+    if (!dev || !freed[s] || reading[s]) return;
+    reading[s] = true;
+    loader.read_again(s);
+  }
+  // Deletes the buffers of the effects let go that nothing plays or holds.
+  void free_released() {
+    if (!dev) return;
+    for (int i = 1; i < kSoundCount; ++i) {
+      const auto s = static_cast<SoundId>(i);
+      if (!released[s] || !dev->buffers[s]) continue;
+      const bool plays = std::any_of(state.records().begin(), state.records().end(),
+                                     [&](const Pb& p) { return p.playing && p.sound == s; });
+      const bool held = std::any_of(voices.begin(), voices.end(), [&](const Voice& v) {
+        const Pb* p = v.music || v.bound == kNoPlayback ? nullptr : state.find(v.bound);
+        return p && p->sound == s;
+      });
+      if (plays || held) continue;
+      alDeleteBuffers(1, &dev->buffers[s]);
+      dev->buffers[s] = 0;
+      freed[s] = true;
+    }
   }
 
   void update(double dt) {
@@ -259,6 +306,7 @@ struct OpenAlAudio::Impl {
     state.AudioState::update(dt);
     voices.age(dt);
     commit();
+    free_released();
   }
 
   bool settle(double timeout) {
@@ -291,7 +339,12 @@ OpenAlAudio::OpenAlAudio(std::string asset_dir, OpenAlOptions options)
 
 OpenAlAudio::~OpenAlAudio() = default;
 
-void OpenAlAudio::started(PlaybackState& p) { impl_->voice_new(p); }
+void OpenAlAudio::releasing(SoundId sound) { impl_->let_go(sound); }
+void OpenAlAudio::preparing(SoundId sound) { impl_->want(sound); }
+void OpenAlAudio::started(PlaybackState& p) {
+  if (impl_->released[p.sound] || impl_->freed[p.sound]) impl_->want(p.sound);
+  impl_->voice_new(p);
+}
 void OpenAlAudio::ending(PlaybackState& p) { impl_->unvoice(p); }
 
 void OpenAlAudio::moved(PlaybackState& p) {
@@ -328,6 +381,9 @@ int OpenAlAudio::output_rate() const {
   return rate;
 }
 
+bool OpenAlAudio::holds(SoundId sound) const {
+  return impl_->dev && valid(sound) && impl_->dev->buffers[sound] != 0;
+}
 void OpenAlAudio::drop_device() {
   if (impl_->dev) impl_->lose_device();
 }

@@ -79,11 +79,16 @@ class OpenAlAudio : public MixingAudio {
   // stereo floats. Zeros while there is no device.
   void render(std::span<float> out) override;
   int output_rate() const override;
+  // Whether the open device holds the effect's samples (Audio::release lets
+  // them go, prepare and play read them again).
+  bool holds(SoundId sound) const;
   // Acts as if the device had reported itself disconnected: it is closed and
   // the default (or a new loopback) device is opened again.
   void drop_device();
 
  protected:
+  void releasing(SoundId sound) override;
+  void preparing(SoundId sound) override;
   void started(PlaybackState& p) override;
   void ending(PlaybackState& p) override;
   void moved(PlaybackState& p) override;

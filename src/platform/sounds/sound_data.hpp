@@ -56,5 +56,8 @@ using SoundTable = std::array<std::shared_ptr<const SoundData>, kSoundCount>;
 // from the disk as it plays: OggStream over ogg_path). What is missing or unusable is said through `log`, one line
 // each, and left null: it plays silently.
 SoundTable load_sounds(const std::string& dir, const std::function<void(const std::string&)>& log);
+// One sound of the catalogue, read the same way; null where it is missing or unusable.
+std::shared_ptr<const SoundData> load_sound(const std::string& dir, SoundId id,
+                                            const std::function<void(const std::string&)>& log);
 
 }  // namespace cl::sounds
