@@ -48,8 +48,10 @@ void Controller::on_create() {
   g.audio.load_group(kGroupMusic);
   g.audio.load_group(kGroupEffects);
   // The rating jingles (2.8 MB) are held only for the tally that plays one:
-  // each tally has its own read again as it comes and lets it go once heard.
+  // each tally has its own read again as it comes and lets it go once heard;
+  // the reward's sound, only while a rewarded video plays.
   for (const SoundId s : kRatingJingles) g.audio.release(s);
+  g.audio.release(snd_reward);
   load_settings(g);
 
   s.colour = c_black;

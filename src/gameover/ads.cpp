@@ -157,6 +157,7 @@ void VideoAd::on_create() {
   Game& g = game();
   GameState& s = st();
   g.ads.hide_banner();
+  g.audio.prepare(snd_reward);  // read again while the video plays
   if (auto* init = world().first<AdsInit>()) {
     if (req(init->rewarded_loaded, 1)) {
       g.ads.show_rewarded();
@@ -176,6 +177,7 @@ void VideoAd::on_timer(int n) {
   if (auto* init = world().first<AdsInit>(); init && !req(init->rewarded_viewed, 0)) {
     s.glintras += kRewardGlintras;
     if (!g.audio.is_playing(snd_reward)) g.audio.play(snd_reward, 0, false);
+    g.audio.release(snd_reward);  // goes once it has been heard
     save_setting(g, "glintras", s.glintras);
     init->rewarded_viewed = 0;
   }
