@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "assets/catalogue.hpp"
 #include "platform/sdl/renderer.hpp"
@@ -104,8 +105,9 @@ inline void write_test_assets(const fs::path& dir) {
 }
 
 // What the test assets are made from: the catalogue's sprites and fonts,
-// the fonts' files and this header (the paint above), as one number.
-inline std::uint64_t test_assets_key() {
+// the fonts' files, this header (the paint above) and the files of the
+// `more` that changes them, as one number.
+inline std::uint64_t test_assets_key(const std::vector<std::string>& more_sources) {
   std::ostringstream what;
   for (int id = 1; id < kSpriteCount; ++id) {
     const SpriteInfo& s = sprite_info(SpriteId(id));
@@ -117,6 +119,7 @@ inline std::uint64_t test_assets_key() {
     what << src.string() << ' ' << (src.empty() ? 0 : fs::file_size(src, ec)) << '\n';
   }
   what << read_all(fs::path(CL_SOURCE_DIR) / "tests" / "sdl" / "test_assets.hpp");
+  for (const std::string& f : more_sources) what << f << '\n' << read_all(fs::path(CL_SOURCE_DIR) / f);
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (const unsigned char c : what.str()) h = (h ^ c) * 1099511628211ull;
   return h;
@@ -141,15 +144,19 @@ struct TestAssets {
   // first to need them writes them into a folder of its own and renames it
   // into place; one that finds it there already drops its own. The name
   // follows what the assets are made from, so a change makes a new one.
-  static TestAssets shared() {
+  // `more` changes the folder once written (some strips painted otherwise);
+  // `more_sources`, the files it is written in (from the source folder).
+  static TestAssets shared(const std::function<void(const fs::path&)>& more = {},
+                           const std::vector<std::string>& more_sources = {}) {
     const fs::path root = fs::path(CL_ASSET_DIR).parent_path() / "test-assets";
     char key[17];
-    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(test_assets_key()));
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(test_assets_key(more_sources)));
     const fs::path dir = root / key;
     if (!fs::exists(dir / "complete")) {
       const fs::path mine = root / ("writing-" + std::to_string(getpid()));
       fs::remove_all(mine);
       write_test_assets(mine);
+      if (more) more(mine);
       // A folder that failed to be written is this test's alone (and its
       // failure already said).
       if (::testing::Test::HasFailure()) return TestAssets(Own{}, mine);
