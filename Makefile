@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows web web-shot web-serve web-bench package golden-update
+.PHONY: run test build release noopenal noopenal-build setup libraries bench soak sanitize fuzz clean windows web web-shot web-serve web-bench package golden-update
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -74,6 +74,13 @@ package:
 	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DCL_TESTS=OFF -DCL_BENCH=OFF) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target chromalane chromalane-sim assets package_docs
 	cd $(BUILD) && cpack
+
+# The Windows and the browser libraries alone, built from Debian's sources
+# into their caches where these have none (make windows and make web find
+# them there): they need no Linux build, so CI makes them beside it.
+libraries: setup
+	@JOBS=$(JOBS) bash scripts/windows-build --libraries
+	@JOBS=$(JOBS) bash scripts/web-build --libraries
 
 # The Windows game, cross-built with MinGW-w64 into dist/windows/ and
 # dist/chromalane-<version>-windows.zip, with the assets of the Linux build.
