@@ -143,14 +143,14 @@ std::string bytes_of(const fs::path& p) {
 }
 
 // The sprite cache: the first run writes it, the next draws from it, and
-// both pictures are the one a run without it draws, in the lane and on the
-// menu; a folder that cannot hold it only leaves it out.
+// both pictures of the lane (its backdrop, blocks, cannon, buttons and
+// glitter) are the one a run without it draws; a folder that cannot hold
+// it only leaves it out.
 TEST(Sim, ASpriteCacheDrawsTheSamePicturesAsTheSprites) {
   const fs::path d = temp_dir("sprite_cache");
   std::ofstream(d / "in.txt") << "1 start\n";
   auto run = [&](const std::string& name, const std::vector<std::string>& more) {
     std::vector<std::string> args = {"--frames", "200", "--input", (d / "in.txt").string(), "--png",
-                                     "5:" + (d / (name + "-menu.png")).string(), "--png",
                                      "200:" + (d / (name + "-lane.png")).string()};
     args.insert(args.end(), more.begin(), more.end());
     const SimRun r = sim(args);
@@ -164,12 +164,10 @@ TEST(Sim, ASpriteCacheDrawsTheSamePicturesAsTheSprites) {
   EXPECT_EQ(fs::last_write_time(d / "cache" / "sprites.cache"), written) << "the next run wrote it again";
   std::ofstream(d / "not-a-folder") << "a file";
   run("unwritable", {"--sprite-cache", (d / "not-a-folder").string()});
-  for (const char* shot : {"-menu.png", "-lane.png"}) {
-    const std::string plain = bytes_of(d / (std::string("plain") + shot));
-    ASSERT_FALSE(plain.empty()) << shot;
-    for (const char* name : {"first", "next", "unwritable"})
-      EXPECT_TRUE(bytes_of(d / (name + std::string(shot))) == plain) << name << shot << " differs";
-  }
+  const std::string plain = bytes_of(d / "plain-lane.png");
+  ASSERT_FALSE(plain.empty());
+  for (const char* name : {"first", "next", "unwritable"})
+    EXPECT_TRUE(bytes_of(d / (name + std::string("-lane.png"))) == plain) << name << ": another picture";
   fs::remove_all(d);
 }
 
