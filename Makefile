@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release noopenal noopenal-build setup libraries bench soak sanitize sanitize-build fuzz clean windows web web-shot web-serve web-bench package golden-update
+.PHONY: run test build release noopenal noopenal-build setup libraries bench soak sanitize fuzz clean windows web web-shot web-serve web-bench package golden-update
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -137,14 +137,11 @@ soak: build
 # frame, inlined ones too, and compiling takes a quarter less.
 # SANITIZE_FLAGS: more for its configuration (CI gives -DCL_OPENAL=OFF, so
 # that this one build also covers the configuration without OpenAL).
-# sanitize-build only builds (CI starts it early, at the lowest priority).
 SANITIZE_FLAGS ?=
-sanitize: sanitize-build
-	$(TEST_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^e2e_'
-
-sanitize-build: setup
+sanitize: setup
 	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" $(SANITIZE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
+	$(TEST_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^e2e_'
 
 # The fuzz targets (libFuzzer under ASan and UBSan, built with clang from
 # just the sources they read with), each for FUZZ_SECONDS; CI runs each for
