@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build release noopenal noopenal-build setup bench soak sanitize fuzz clean windows web web-shot web-serve web-bench package golden-update
+.PHONY: run test build release noopenal noopenal-build setup libraries bench soak sanitize fuzz clean windows web web-shot web-serve web-bench package golden-update
 
 # make run: only the game's packages and targets (no tests, benchmarks or
 # Windows build), one line a step; a step's output goes to
@@ -75,6 +75,13 @@ package:
 	cmake --build $(BUILD) -j $(JOBS) --target chromalane chromalane-sim assets package_docs
 	cd $(BUILD) && cpack
 
+# The Windows and the browser libraries alone, built from Debian's sources
+# into their caches where these have none (make windows and make web find
+# them there): they need no Linux build, so CI makes them beside it.
+libraries: setup
+	@JOBS=$(JOBS) bash scripts/windows-build --libraries
+	@JOBS=$(JOBS) bash scripts/web-build --libraries
+
 # The Windows game, cross-built with MinGW-w64 into dist/windows/ and
 # dist/chromalane-<version>-windows.zip, with the assets of the Linux build.
 windows: build
@@ -125,12 +132,14 @@ soak: build
 # end-to-end checks are left out: the real window loads system libraries
 # (D-Bus, GPU drivers) whose leaks the leak checker cannot be told to skip.
 # Optimised at -O1 rather than -O2: a third less compile time on CI's two
-# cores, checks the same code.
+# cores, checks the same code. Debug information is line tables only
+# (-g1): the sanitizers' reports still name the file and line of every
+# frame, inlined ones too, and compiling takes a quarter less.
 # SANITIZE_FLAGS: more for its configuration (CI gives -DCL_OPENAL=OFF, so
 # that this one build also covers the configuration without OpenAL).
 SANITIZE_FLAGS ?=
 sanitize: setup
-	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" $(SANITIZE_FLAGS)
+	cmake -S . -B build-asan -DCL_SANITIZE=ON -DCL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" $(SANITIZE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	$(TEST_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^e2e_'
 

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<cl::OffscreenCanvas> canvas;
   try {
-    if (!pngs.empty() || !wave_pngs.empty()) canvas = std::make_unique<cl::OffscreenCanvas>(cl::kRoom.width, cl::kRoom.height, cl::asset_dir(), cl::kRoom);
+    if (!pngs.empty() || !wave_pngs.empty()) canvas = std::make_unique<cl::OffscreenCanvas>(cl::kRoom.width, cl::kRoom.height, cl::asset_dir(), cl::kRoom, o.sprite_cache);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "chromalane-sim: %s\n", e.what());
     return 1;

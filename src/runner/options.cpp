@@ -27,6 +27,9 @@ const char* const kRunUsage =
     "  --png FRAME:PATH   write the picture of FRAME (1 or more), drawn by the\n"
     "                     software renderer at the room's size, as a PNG file; may be\n"
     "                     given again\n"
+    "  --sprite-cache DIR for the pictures, keep the sprites prepared in a sprite cache\n"
+    "                     in DIR, as the game keeps them in its cache folder: the runs\n"
+    "                     after the first draw from it, and start drawing sooner\n"
     "  --intro            start on the studio splash, as the game does (by default the\n"
     "                     run starts in the menu)\n"
     "  --bot right|wrong  before every frame, fire the button of the lowest block's colour\n"
@@ -92,6 +95,7 @@ void parse(const std::vector<std::string>& args, RunOptions& o) {
       if (o.ads != "none" && o.ads != "simulated")
         throw BadOption{"--ads must be none or simulated, got '" + o.ads + "'"};
     } else if (a == "--settings") o.settings_dir = value();
+    else if (a == "--sprite-cache") o.sprite_cache = value();
     else if (a == "--seed") o.seed = (unsigned long long)whole_arg(a, value());
     else if (a == "--state") o.states[whole_arg(a, value())] = 1;
     else if (a == "--png") {

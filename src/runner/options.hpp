@@ -13,6 +13,7 @@ namespace cl {
 struct RunOptions {
   long long frames = -1;  // required
   std::string input_file, settings_dir, wav_path;
+  std::string sprite_cache;  // the folder of the pictures' sprite cache; empty: none
   std::string platform = "desktop";
   std::string ads;  // none or simulated; empty: what config.ini says
   unsigned long long seed = 0;

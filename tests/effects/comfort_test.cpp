@@ -81,7 +81,8 @@ TEST(Comfort, KeysAtZeroChangeNothingInABotGame) {
     std::ofstream(d / "settings.ini") << "[mydata]\nglobal.vibrate=0\n" << keys[k];
     std::ofstream(d / "input.txt") << "40 start\n";
     std::vector<std::string> args = {"--frames", "1500", "--seed", "3", "--settings", d.string(), "--input",
-                                     (d / "input.txt").string(), "--bot", "right", "--state", "1499"};
+                                     (d / "input.txt").string(), "--bot", "right", "--state", "1499",
+                                     "--sprite-cache", test::shared_sprite_cache()};
     // Frames with a hit's shake under way.
     for (int f : {1100, 1150, 1200}) {
       args.push_back("--png");

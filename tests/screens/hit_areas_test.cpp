@@ -81,7 +81,8 @@ TEST(HitAreas, ThePlayButtonIsItsCaptionInEveryLanguage) {
     fs::create_directories(d);
     std::ofstream(d / "settings.ini") << "[mydata]\nglobal.language=" << language << "\n";
     const fs::path png = d / "menu.png";
-    const SimRun r = sim({"--frames", "331", "--settings", d.string(), "--png", "330:" + png.string()});
+    const SimRun r = sim({"--frames", "331", "--settings", d.string(), "--png", "330:" + png.string(),
+                          "--sprite-cache", shared_sprite_cache()});
     ASSERT_EQ(r.status, 0) << r.out;
     const Image frame = load_png(png.string());
     fs::remove_all(d);

@@ -26,7 +26,7 @@ constexpr Rgba kBlack{0, 0, 0, 255};
 
 class RendererTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { assets_ = new TestAssets("renderer"); }
+  static void SetUpTestSuite() { assets_ = new TestAssets(TestAssets::shared()); }
   static void TearDownTestSuite() {
     delete assets_;
     assets_ = nullptr;

@@ -66,13 +66,12 @@ bool reads_whole(const std::string& path, std::uint64_t key, double res, const s
 }
 
 // Test sprites, some repainted with noise and clear patches so that bleeding
-// and averaging down have work to do.
-struct NoisyAssets : TestAssets {
-  explicit NoisyAssets(const std::string& name) : TestAssets(name) {
-    for (SpriteId id : {spr_enemy1, spr_player, spr_title, spr_glitter, spr_grid}) repaint(id, unsigned(id));
-  }
-  void repaint(SpriteId id, unsigned seed) const {
+// and averaging down have work to do: written once a build, shared by the
+// tests that only read them (TestAssets::shared).
+void repaint_noisy(const fs::path& dir) {
+  for (SpriteId id : {spr_enemy1, spr_player, spr_title, spr_glitter, spr_grid}) {
     const SpriteInfo& s = sprite_info(id);
+    const unsigned seed = unsigned(id);
     write_strip(dir / "sprites" / (std::string(s.name) + ".png"), s.width, s.height, s.frames,
                 [seed](int f, int x, int y) {
                   unsigned h = seed * 2654435761u ^ unsigned(f * 7919 + x * 31 + y * 1009) * 2246822519u;
@@ -81,7 +80,8 @@ struct NoisyAssets : TestAssets {
                   return Rgba{int(h & 255), int((h >> 8) & 255), int((h >> 16) & 255), clear ? 0 : int(h >> 24) | 1};
                 });
   }
-};
+}
+TestAssets noisy_assets() { return TestAssets::shared(repaint_noisy, {"tests/sdl/sprite_cache_test.cpp"}); }
 
 fs::path cache_file(const fs::path& folder) { return folder / kSpriteCacheFile; }
 
@@ -274,7 +274,7 @@ std::vector<Pixels> turned(std::vector<Pixels> frames) {
 class SpriteStoreCache : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    assets_ = new NoisyAssets("store_cache");
+    assets_ = new TestAssets(noisy_assets());
     strips_ = new std::vector<Pixels>(prepared(assets_->path(), 1));
   }
   static void TearDownTestSuite() {
@@ -284,12 +284,12 @@ class SpriteStoreCache : public ::testing::Test {
   void SetUp() override { folder_ = temp_dir("store_cache_files"); }
   void TearDown() override { fs::remove_all(folder_); }
 
-  static NoisyAssets* assets_;
+  static TestAssets* assets_;
   static std::vector<Pixels>* strips_;  // every frame as the strips give it
   fs::path folder_;
 };
 
-NoisyAssets* SpriteStoreCache::assets_ = nullptr;
+TestAssets* SpriteStoreCache::assets_ = nullptr;
 std::vector<Pixels>* SpriteStoreCache::strips_ = nullptr;
 
 TEST_F(SpriteStoreCache, TheFirstStartWritesItAndTheNextDrawsFromIt) {
@@ -372,25 +372,27 @@ TEST_F(SpriteStoreCache, ADamagedCacheIsNeverDrawnFromAndIsWrittenAnew) {
 }
 
 TEST_F(SpriteStoreCache, TheKeyFollowsEveryByteOfTheStripsAndTheScale) {
-  const std::uint64_t key = key_of(assets_->path(), kScale);
+  // The strips are changed here: a copy of the shared ones.
+  const fs::path own = folder_ / "assets";
+  fs::copy(assets_->dir, own, fs::copy_options::recursive);
+  const std::uint64_t key = key_of(own.string(), kScale);
   EXPECT_EQ(key_of(assets_->path(), kScale), key) << "the same strips, the same key";
-  EXPECT_NE(key_of(assets_->path(), 1024.0 / 1921), key) << "another scale";
-  EXPECT_NE(key_of(assets_->path(), 1), key);
+  EXPECT_NE(key_of(own.string(), 1024.0 / 1921), key) << "another scale";
+  EXPECT_NE(key_of(own.string(), 1), key);
 
-  const fs::path strip = assets_->dir / "sprites" / "spr_glitter.png";
+  const fs::path strip = own / "sprites" / "spr_glitter.png";
   std::string bytes = read_all(strip);
   const std::size_t at = bytes.size() / 2;
   bytes[at] = char(bytes[at] ^ 1);
   std::ofstream(strip, std::ios::binary) << bytes;
-  EXPECT_NE(key_of(assets_->path(), kScale), key) << "one bit of one strip";
+  EXPECT_NE(key_of(own.string(), kScale), key) << "one bit of one strip";
   bytes[at] = char(bytes[at] ^ 1);
   std::ofstream(strip, std::ios::binary) << bytes;
-  EXPECT_EQ(key_of(assets_->path(), kScale), key);
+  EXPECT_EQ(key_of(own.string(), kScale), key);
 
   fs::rename(strip, folder_ / "away.png");
   std::uint64_t none = 0;
-  EXPECT_FALSE(sprite_cache_key(assets_->path(), kScale, none)) << "a strip missing";
-  fs::rename(folder_ / "away.png", strip);
+  EXPECT_FALSE(sprite_cache_key(own.string(), kScale, none)) << "a strip missing";
 }
 
 TEST_F(SpriteStoreCache, ACacheStaleForTheStripsIsWrittenAnew) {

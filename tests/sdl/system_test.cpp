@@ -180,7 +180,7 @@ TEST_F(SystemTest, WithoutADialogAnExistingPictureIsNeverReplaced) {
 }
 
 TEST_F(SystemTest, AScreenshotIsTheLastFrameAtFullSize) {
-  TestAssets assets("shot");
+  const TestAssets assets = TestAssets::shared();
   SdlSystem sys(nullptr, Platform::desktop, assets.path());
   const fs::path file = root / "shot.png";
   EXPECT_FALSE(sys.save_screenshot(file.string())) << "no frame shown yet";

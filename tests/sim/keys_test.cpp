@@ -19,6 +19,7 @@ namespace {
 
 using cl::test::SimRun;
 using cl::test::sim;
+using cl::test::shared_sprite_cache;
 using cl::test::state_at;
 
 namespace fs = std::filesystem;
@@ -246,7 +247,8 @@ TEST(KeysShown, TheLeadInShowsTheKeysUnderTheButtonsOnTheDesktopOnly) {
   std::ofstream(d / "in.txt") << "1 start\n";
   for (const char* platform : {"desktop", "android"}) {
     const SimRun r = sim({"--frames", "60", "--platform", platform, "--input", (d / "in.txt").string(), "--png",
-                          "60:" + (d / (std::string(platform) + ".png")).string()});
+                          "60:" + (d / (std::string(platform) + ".png")).string(), "--sprite-cache",
+                          shared_sprite_cache()});
     ASSERT_EQ(r.status, 0) << r.out;
   }
   const cl::test::Png desktop = cl::test::read_png((d / "desktop.png").string());
@@ -282,7 +284,8 @@ TEST(KeysPauseLines, FitBetweenTheWallsInEveryLanguage) {
       std::ofstream(d / "in.txt") << w.script;
       const fs::path png = d / "paused.png";
       const SimRun r = sim({"--frames", "400", "--platform", w.platform, "--settings", d.string(), "--input",
-                            (d / "in.txt").string(), "--png", "400:" + png.string(), "--state", "400"});
+                            (d / "in.txt").string(), "--png", "400:" + png.string(), "--state", "400",
+                            "--sprite-cache", shared_sprite_cache()});
       ASSERT_EQ(r.status, 0) << r.out;
       ASSERT_EQ(state_at(r.out, "400")["pause"], "1");
       const cl::test::Png frame = cl::test::read_png(png.string());

@@ -135,6 +135,42 @@ TEST(Sim, PrintsTheStateAndWritesAPng) {
   fs::remove_all(d);
 }
 
+std::string bytes_of(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The sprite cache: the first run writes it, the next draws from it, and
+// both pictures of the lane (its backdrop, blocks, cannon, buttons and
+// glitter) are the one a run without it draws; a folder that cannot hold
+// it only leaves it out.
+TEST(Sim, ASpriteCacheDrawsTheSamePicturesAsTheSprites) {
+  const fs::path d = temp_dir("sprite_cache");
+  std::ofstream(d / "in.txt") << "1 start\n";
+  auto run = [&](const std::string& name, const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"--frames", "200", "--input", (d / "in.txt").string(), "--png",
+                                     "200:" + (d / (name + "-lane.png")).string()};
+    args.insert(args.end(), more.begin(), more.end());
+    const SimRun r = sim(args);
+    EXPECT_EQ(r.status, 0) << name << ": " << r.out;
+  };
+  run("plain", {});
+  run("first", {"--sprite-cache", (d / "cache").string()});
+  ASSERT_TRUE(fs::exists(d / "cache" / "sprites.cache")) << "the first run wrote no cache";
+  const auto written = fs::last_write_time(d / "cache" / "sprites.cache");
+  run("next", {"--sprite-cache", (d / "cache").string()});
+  EXPECT_EQ(fs::last_write_time(d / "cache" / "sprites.cache"), written) << "the next run wrote it again";
+  std::ofstream(d / "not-a-folder") << "a file";
+  run("unwritable", {"--sprite-cache", (d / "not-a-folder").string()});
+  const std::string plain = bytes_of(d / "plain-lane.png");
+  ASSERT_FALSE(plain.empty());
+  for (const char* name : {"first", "next", "unwritable"})
+    EXPECT_TRUE(bytes_of(d / (name + std::string("-lane.png"))) == plain) << name << ": another picture";
+  fs::remove_all(d);
+}
+
 TEST(Sim, ScriptedGameStartAndPause) {
   const fs::path d = temp_dir("script");
   // The game starts on frame 50; Esc pauses it on frame 200.

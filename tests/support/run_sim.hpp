@@ -89,6 +89,15 @@ inline SimRun finish(SimProcess& p, std::string out = "", double seconds = 0) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// The sprite cache the runs of a test that draws many pictures share
+// (--sprite-cache): in the build folder, written by the first run that
+// finds none (or one stale for the build's sprites), drawn from by the
+// others, so that each does not prepare every sprite again.
+inline std::string shared_sprite_cache() {
+  const std::string assets = CL_ASSET_DIR;
+  return assets.substr(0, assets.find_last_of('/')) + "/test-assets/sprite-cache";
+}
+
 // Runs `program` (chromalane-sim unless told) with the arguments, each one
 // argv entry (no shell). A run still going after `seconds` (when given) is killed, and counts as not
 // having exited.

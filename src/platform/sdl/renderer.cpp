@@ -1259,7 +1259,8 @@ void Renderer::draw(const DrawList& list, double view_x, double view_y) {
 
 // ---------------------------------------------------------------------------
 
-OffscreenCanvas::OffscreenCanvas(int width, int height, const std::string& asset_dir, RoomSize room) {
+OffscreenCanvas::OffscreenCanvas(int width, int height, const std::string& asset_dir, RoomSize room,
+                                 const std::string& cache_dir) {
   // ARGB8888: the layout SDL's software blending is fastest on.
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw std::runtime_error(std::string("cannot make the offscreen canvas: ") + SDL_GetError());
@@ -1270,7 +1271,7 @@ OffscreenCanvas::OffscreenCanvas(int width, int height, const std::string& asset
     throw std::runtime_error("cannot make the software renderer: " + why);
   }
   try {
-    renderer_ = std::make_unique<Renderer>(sdl_, asset_dir, room);
+    renderer_ = std::make_unique<Renderer>(sdl_, asset_dir, room, cache_dir);
   } catch (...) {
     SDL_DestroyRenderer(sdl_);
     SDL_FreeSurface(surface_);

@@ -84,8 +84,11 @@ class Renderer {
 // A room-sized offscreen canvas with its own software renderer.
 class OffscreenCanvas {
  public:
-  // A width x height RGBA surface showing the room scaled to fit.
-  OffscreenCanvas(int width, int height, const std::string& asset_dir, RoomSize room);
+  // A width x height RGBA surface showing the room scaled to fit; with a
+  // `cache_dir`, its sprites come from the sprite cache there (see
+  // Renderer), written by the first canvas that finds none.
+  OffscreenCanvas(int width, int height, const std::string& asset_dir, RoomSize room,
+                  const std::string& cache_dir = {});
   ~OffscreenCanvas();
   OffscreenCanvas(const OffscreenCanvas&) = delete;
   OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;

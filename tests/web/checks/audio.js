@@ -29,6 +29,20 @@ async function waitFor(read, expression, want, what, timeoutMs = 90000) {
 
 const AUDIO = "window.chromaLanePage ? window.chromaLanePage().audio : 'no page yet'";
 const AT_MENU = "!!window.chromaLaneState && /(^|\\n)room=rm_menu\\n/.test(window.chromaLaneState())";
+// A number of the game's state (NaN before there is one).
+const stateNumber = (name) =>
+  `window.chromaLaneState ? Number((/(^|\\n)${name}=(-?[0-9.]+)/.exec(window.chromaLaneState()) || [])[2]) : NaN`;
+
+// Waits until the state's number passes `least`; the value.
+async function waitNumber(read, name, least, what, timeoutMs = 30000) {
+  const started = Date.now();
+  let v;
+  while (!((v = await read(stateNumber(name))) >= least)) {
+    if (Date.now() - started > timeoutMs) throw new Error(`${what}: ${name} is ${v}, not ${least} or more`);
+    await web.sleep(50);
+  }
+  return v;
+}
 
 check("audio_gesture", async (t) => {
   for (const device of ["phone", "desktop"]) {
@@ -39,7 +53,11 @@ check("audio_gesture", async (t) => {
     const read = await reader(page);
     await page.goto(`${t.server.url}?test`, { waitUntil: "load" });
     await waitFor(read, AT_MENU, true, `${device}: the menu`);
-    await web.sleep(1500);  // the menu's music has been asked for
+    // The menu's music asked for (its handle in the state), and some frames
+    // on, in which the sound would have started if the browser let it.
+    await waitNumber(read, "menumusic", 0, `${device}: the menu's music`);
+    const frame = await read(stateNumber("frame"));
+    await waitNumber(read, "frame", frame + 60, `${device}: the frames after the music`);
     assert.strictEqual(await read("navigator.userActivation.hasBeenActive"), false, `${device}: a gesture already`);
     assert.strictEqual(await read(AUDIO), "suspended", `${device}: before any gesture`);
     if (device === "phone") await web.tap(page, 540, 1750);  // an empty part of the menu

@@ -26,9 +26,7 @@ check("identity", async (t) => {
     const { page, log } = await t.open({ device: c.device, query: c.query });
     const what = `a ${c.device}${c.query ? " with " + c.query : ""}`;
     assert.strictEqual(await identity(page), c.want, what);
-    await web.waitState(page, web.atMenu, "the menu", 60000);
-    await web.sleep(2500);  // the menu's controls come in
-    const s = await web.state(page);
+    const s = await web.menuReady(page);
     assert.strictEqual(quitButton(s), c.quit, `${what}: the quit button`);
     noConsoleErrors(log, what);
     await page.close();
@@ -37,8 +35,7 @@ check("identity", async (t) => {
 
 check("phone_back", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
-  await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.waitFrames(page, 150, "the menu's controls coming in");
+  await web.menuReady(page);
   await web.tap(page, ...PLAY);
   await web.waitState(page, web.playing, "a game", 10000);
   await web.waitFrames(page, 60, "the game under way");
@@ -54,7 +51,7 @@ check("phone_back", async (t) => {
   await page.keyboard.press("Escape", { delay: 50 });
   await web.waitState(page, (s) => s.play === "0", "the menu after Esc in the pause", 5000);
   // And the browser's Back from the pause, as a phone's Back.
-  await web.waitFrames(page, 150, "the menu's controls coming in");
+  await web.waitFrames(page, web.MENU_IN_FRAMES, "the menu's controls coming in");
   await web.tap(page, ...PLAY);
   await web.waitState(page, web.playing, "a second game", 10000);
   await web.waitFrames(page, 60, "the game under way");
@@ -75,35 +72,41 @@ check("phone_vibration_network", async (t) => {
       return true;
     };
   });
-  await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.sleep(2500);
+  await web.menuReady(page);
   await web.tap(page, ...PLAY);
   await web.waitState(page, (s) => web.playing(s) && s.blocks.length > 0, "a game with a block", 15000);
-  await web.sleep(2500);
+  await web.waitFrames(page, web.BUTTONS_IN_FRAMES, "the shoot buttons coming in");
   // A shot of the wrong colour costs a life, and the phone shakes.
   const s = await web.state(page);
   const wrong = s.blocks[0] === "g" ? SHOOT[1] : SHOOT[0];
   await web.tap(page, ...wrong);
   await web.waitState(page, (n) => Number(n.lives) < Number(s.lives), "a life lost to a wrong shot", 10000);
-  await web.sleep(300);
-  const vibrations = await page.evaluate(() => window.__vibrations);
-  assert.ok(vibrations.length > 0 && vibrations.every((ms) => ms > 0), `vibrations: ${JSON.stringify(vibrations)}`);
+  const vibrations = await web.until(() => page.evaluate(() => window.__vibrations), (v) => v.length > 0,
+    "a vibration for the life lost", 5000);
+  assert.ok(vibrations.every((ms) => ms > 0), `vibrations: ${JSON.stringify(vibrations)}`);
 
   const online = async () => (await page.evaluate(() => window.chromaLanePage())).online;
   assert.strictEqual(await online(), true, "online at first");
   await page.setOfflineMode(true);
-  await web.sleep(300);
-  assert.strictEqual(await online(), false, "still online with the network off");
+  await web.until(online, (on) => on === false, "offline with the network off", 5000);
   await page.setOfflineMode(false);
-  await web.sleep(300);
-  assert.strictEqual(await online(), true, "offline with the network back");
+  await web.until(online, (on) => on === true, "online with the network back", 5000);
   noConsoleErrors(log);
 });
 
 check("desktop_fullscreen", async (t) => {
   const { page, log } = await t.open({ device: "desktop" });
-  await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.sleep(2500);
+  // Each time the page asks the browser for fullscreen.
+  await page.evaluate(() => {
+    window.__fullscreenAsked = 0;
+    const ask = Element.prototype.requestFullscreen;
+    Element.prototype.requestFullscreen = function (...args) {
+      window.__fullscreenAsked++;
+      return ask.apply(this, args);
+    };
+  });
+  const asked = () => page.evaluate(() => window.__fullscreenAsked);
+  await web.menuReady(page);
   const click = async (x, y) => {
     const at = await web.roomToPage(page, x, y);
     await page.mouse.click(at.x, at.y);
@@ -117,15 +120,17 @@ check("desktop_fullscreen", async (t) => {
     }
   }, INI);
   await click(540, 1750);  // an empty part of the menu
-  for (let i = 0; i < 40 && !(await fullscreen()); i++) await web.sleep(50);
-  assert.ok(await fullscreen(), "a click did not make the page fullscreen");
+  await web.until(fullscreen, (on) => on, "a click making the page fullscreen", 5000);
+  assert.strictEqual(await asked(), 1, "fullscreen asked for other than once");
   // The player leaves it through the browser (Esc): taken as F11 on the
   // desktop, a choice kept, and clicks leave the window as it is.
   await page.evaluate(() => document.exitFullscreen());
-  for (let i = 0; i < 40 && (await windowed()) !== "1"; i++) await web.sleep(50);
-  assert.strictEqual(await windowed(), "1", "leaving fullscreen through the browser was not kept");
+  await web.until(windowed, (w) => w === "1", "leaving fullscreen through the browser kept", 5000);
   await click(540, 1750);
-  await web.sleep(800);
+  // The game takes a click on its next frame: some frames on, it would
+  // have asked.
+  await web.waitFrames(page, 30, "the frames after the click");
+  assert.strictEqual(await asked(), 1, "a click asked for fullscreen again after the player left it");
   assert.ok(!(await fullscreen()), "a click made the page fullscreen again after the player left it");
   noConsoleErrors(log);
 });

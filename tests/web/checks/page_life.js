@@ -9,11 +9,10 @@ const PLAY = [540, 1405];
 
 check("hidden_page", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
-  await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.sleep(2500);
+  await web.menuReady(page);
   await web.tap(page, ...PLAY);
   await web.waitState(page, web.playing, "a game", 10000);
-  await web.sleep(1500);
+  await web.waitFrames(page, 90, "the game under way");
   assert.strictEqual((await web.state(page)).pause, "0", "paused before leaving");
   // From the moment the page shows again: the game's frame before the
   // first animation frame, and after each of the next ones.
@@ -35,10 +34,9 @@ check("hidden_page", async (t) => {
   // Another tab in front hides this one.
   const other = await t.browser.newPage();
   await other.bringToFront();
-  await web.sleep(500);
-  assert.strictEqual(await page.evaluate(() => document.visibilityState), "hidden", "the page is not hidden");
+  await web.until(() => page.evaluate(() => document.visibilityState), (v) => v === "hidden", "the page hidden", 5000);
   const hiddenAt = Number((await web.state(page)).frame);
-  await web.sleep(3000);
+  await web.sleep(3000);  // a while in the background, by the clock: no frames come
   assert.strictEqual(Number((await web.state(page)).frame), hiddenAt, "the game ran while its page was hidden");
 
   await other.close();

@@ -30,40 +30,32 @@ async function reachesMenu(t, device) {
 check("menu_phone", (t) => reachesMenu(t, "phone"));
 check("menu_desktop", (t) => reachesMenu(t, "desktop"));
 
-// The menu's controls take touches once they have come in (PLAY about 70
-// frames after the menu starts), the shoot buttons about 90 frames into a
-// game: the waits leave some frames more, counted in the game's frames.
-const MENU_IN_FRAMES = 120;
-const BUTTONS_IN_FRAMES = 150;
-
-async function menuReady(page) {
-  await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.waitFrames(page, MENU_IN_FRAMES, "the menu's controls coming in");
-}
-
 // From the menu into a game by a touch on PLAY, its shoot buttons in.
 async function startGame(page, what = "") {
   await web.tap(page, ...PLAY);
   const s = await web.waitState(page, web.playing, `a game after a touch on PLAY${what}`, 10000);
-  await web.waitFrames(page, BUTTONS_IN_FRAMES, "the shoot buttons coming in");
+  await web.waitFrames(page, web.BUTTONS_IN_FRAMES, "the shoot buttons coming in");
   return s;
 }
 
 // The shots a touch makes: the most in flight at once on any frame after
 // it (a shot lives until it meets a block, a few frames when the block is
-// low, or fades out in 3 s).
+// low, or fades out in 3 s), once the shots it should make are out and the
+// game has run a second more, in which a shot too many (the mouse events
+// the browser makes up from a touch, say) would show.
 async function shotsAfter(page, fingers) {
   const watch = await web.watchCount(page, "bullet");
   await web.touch(page, fingers);
-  await web.sleep(300);
-  const most = await watch.until(fingers.length + 1, 1500);
+  await watch.until(fingers.length, 5000);
+  await web.waitFrames(page, 60, "the frames after the touch");
+  const most = await watch.max();
   await watch.stop();
   return most;
 }
 
 check("touch_play_shoot", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
-  await menuReady(page);
+  await web.menuReady(page);
   const s = await startGame(page);
   assert.strictEqual(web.count(s, "bullet"), 0, "a shot before any touch on a shoot button");
   assert.strictEqual(await shotsAfter(page, [SHOOT[1]]), 1, "shots after a touch on the middle shoot button");
@@ -74,7 +66,7 @@ check("touch_play_shoot", async (t) => {
 // one of each button's colour (a mouse has one pointer and fires one).
 check("two_fingers", async (t) => {
   const { page, log } = await t.open({ device: "phone", query: "identity=android" });
-  await menuReady(page);
+  await web.menuReady(page);
   await startGame(page);
   assert.strictEqual(await shotsAfter(page, [SHOOT[0], SHOOT[2]]), 2, "shots after two fingers on two shoot buttons");
   noConsoleErrors(log);
@@ -85,11 +77,12 @@ check("two_fingers", async (t) => {
 // button is drawn.
 check("landscape", async (t) => {
   const { page, log } = await t.open({ device: "phone" });
-  await menuReady(page);
+  await web.menuReady(page);
   await web.emulate(page, "phone", { landscape: true });
-  await web.sleep(1000);
-  const size = await page.evaluate(() => [innerWidth, innerHeight]);
-  assert.ok(size[0] > size[1], `the page is not in landscape (${size})`);
+  const size = await web.until(() => page.evaluate(() => [innerWidth, innerHeight]), (s) => s[0] > s[1],
+    "the page in landscape", 5000);
+  // The canvas laid out and drawn at the new size.
+  await web.waitFrames(page, 10, "frames in landscape");
 
   const lit = await web.canvasLit(page);
   assertLit(lit, "the menu in landscape");

@@ -26,8 +26,7 @@ check("store_tab", async (t) => {
 
 async function storeTab(b, t) {
   const { page, log } = await web.openGame(b, t.server, { device: "desktop" });
-  await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.sleep(2500);
+  await web.menuReady(page);
   const opened = b.waitForTarget((target) => target.type() === "page" && target.url() === STORE_PAGE,
     { timeout: 10000 });
   const at = await web.roomToPage(page, ...RATE);
@@ -44,8 +43,7 @@ check("screenshot_download", async (t) => {
     const { page, log } = await t.open({ device: "desktop" });
     const client = await page.createCDPSession();
     await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
-    await web.waitState(page, web.atMenu, "the menu", 60000);
-    await web.sleep(2500);
+    await web.menuReady(page);
     await page.keyboard.press("PrintScreen", { delay: 50 });
     const file = path.join(dir, "Screen 0.png");
     for (let i = 0; i < 100 && !fs.existsSync(file); i++) await web.sleep(100);

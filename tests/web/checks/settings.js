@@ -63,11 +63,12 @@ async function withGlintras(page, n) {
 
 // Buys the next skin in the store: the state once the game has it.
 async function buyNextSkin(page, skinKey) {
-  await web.sleep(2500);  // the menu's controls come in
+  await web.waitFrames(page, web.MENU_IN_FRAMES, "the menu's controls coming in");
   await web.tap(page, ...CURRENCY);
-  await web.sleep(2000);
+  const open = await web.waitState(page, (s) => web.count(s, "button_buy") === 1, "the store open", 10000);
+  await web.waitFrames(page, web.STORE_IN_FRAMES, "the store's arrows coming in");
   await web.tap(page, ...NEXT_SKIN);
-  await web.sleep(1000);
+  await web.waitState(page, (s) => s.skin !== open.skin, "the next skin shown", 10000);
   await web.tap(page, ...BUY);
   return web.waitState(page, (s) => s[skinKey] === "1", `${skinKey} bought`, 10000);
 }
@@ -123,8 +124,7 @@ check("purchase_killed", async (t) => {
 // tests.)
 async function refusedStore(t, how) {
   const { page, log } = await t.open({ device: "phone", query: "identity=android" });
-  await web.waitState(page, web.atMenu, "the menu", 60000);
-  await web.sleep(2500);
+  await web.menuReady(page);
   if (how === "full") {
     await page.evaluate(() => {
       IDBObjectStore.prototype.put = function () {
@@ -144,14 +144,16 @@ async function refusedStore(t, how) {
     });
   }
   const settingsBefore = await web.state(page);
+  const failedBefore = (await page_(page)).storeFailures;
   await web.tap(page, ...MUSIC);
   await web.waitState(page, (s) => s.music_volume !== settingsBefore.music_volume, "the music switched", 5000);
-  await web.sleep(500);
   await web.tap(page, ...MUSIC);
   await web.waitState(page, (s) => s.music_volume === settingsBefore.music_volume, "the music switched back", 5000);
-  await web.sleep(how === "aborted" ? 6000 : 500);  // a store that does not answer is given 5 s
-  const p = await page_(page);
-  assert.ok(p.storeFailures >= 1, `no store was refused: ${JSON.stringify(p)}`);
+  // Each switch stores the settings: both stores refused and the page done
+  // with them (a store that does not answer is given 5 s, one after the
+  // other), so that a second telling would have come.
+  const p = await web.until(() => page_(page), (p) => !p.syncing && p.storeFailures >= failedBefore + 2,
+    "both stores refused", 20000);
   t.note(`refused: ${p.storeError}`);
   const told = log.lines.filter((l) => l.includes("progress is not being saved"));
   assert.strictEqual(told.length, 1, `told ${told.length} times: ${JSON.stringify(told)}`);

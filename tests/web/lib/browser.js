@@ -218,9 +218,36 @@ async function waitFrames(page, n, what = `${n} frames`, timeoutMs = 30000) {
   return waitState(page, (s) => Number(s.frame) >= start + n, what, timeoutMs);
 }
 
+// Polls `read` (any async function) until `test` takes what it gives; that
+// value. The last one seen goes in the error when the time is up.
+async function until(read, test, what, timeoutMs = 10000, everyMs = 50) {
+  const started = Date.now();
+  for (;;) {
+    const v = await read();
+    if (test(v)) return v;
+    if (Date.now() - started > timeoutMs) throw new Error(`${what}: not after ${timeoutMs / 1000} s (last seen: ${JSON.stringify(v)})`);
+    await sleep(everyMs);
+  }
+}
+
 const atMenu = (s) => s.room === "rm_menu" && s.play === "0";
 const playing = (s) => s.play === "1" && s.gameover === "0";
 const count = (s, kind) => Number(s[`count.${kind}`] || 0);
+
+// The menu's controls take touches once they have come in (PLAY, the last,
+// about 70 frames after the menu starts), a game's shoot buttons about 90
+// frames into it, the skin store's arrows about 40 frames after it opens:
+// the waits leave some frames more, counted in the game's frames, so that
+// a loaded machine's slower frames only make them longer.
+const MENU_IN_FRAMES = 120;
+const BUTTONS_IN_FRAMES = 150;
+const STORE_IN_FRAMES = 60;
+
+// The menu shown and its controls in.
+async function menuReady(page, what = "the menu") {
+  await waitState(page, atMenu, what, 60000);
+  return waitFrames(page, MENU_IN_FRAMES, `${what}'s controls coming in`);
+}
 
 // Where the room's point (x, y) is on the page, in CSS pixels: the room
 // letterboxed into the canvas, centred, as large as it fits.
@@ -326,7 +353,8 @@ function sleep(ms) {
 module.exports = {
   CHROMIUM, ROOM, NIGHT, PHONE, DESKTOP,
   launch, openGame, emulate, waitShown, watchConsole,
-  state, waitState, waitFrames, watchCount, atMenu, playing, count,
+  state, waitState, waitFrames, watchCount, atMenu, playing, count, until,
+  MENU_IN_FRAMES, BUTTONS_IN_FRAMES, STORE_IN_FRAMES, menuReady,
   roomToPage, touch, tap, screenshot, canvasLit, sleep,
   keptFiles, caches, waitKept,
 };
