@@ -13,6 +13,7 @@
 #include "helpers.hpp"
 #include "platform/headless/headless_system.hpp"
 #include "platform/headless/memory_storage.hpp"
+#include "support/to_tally.hpp"
 
 namespace cl::test {
 namespace {
@@ -61,14 +62,7 @@ TEST(GameSounds, TheRatingJingleIsInForItsRevealAndGoesAfter) {
   EXPECT_TRUE(p.held_jingles().empty()) << "rating jingles held in the menu";
   EXPECT_TRUE(p.audio.holds(snd_explosion)) << "an effect the game keeps was let go";
 
-  press_play(*p.game);
-  for (int i = 0; i < 3000 && !p.game->world.exists(id(Kind::spawner)); ++i) p.tick();
-  p.game->world.destroy_all(id(Kind::enemy));
-  p.game->state.gamescore = 2500;
-  p.game->state.lives = 0;
-  setgameover(*p.game);
-  for (int i = 0; i < 3000 && !p.game->world.first<Tally>(); ++i) p.tick();
-  ASSERT_NE(p.game->world.first<Tally>(), nullptr);
+  ASSERT_TRUE(end_game_to_tally(*p.game, 2500, [&] { p.tick(); }));
   const SoundId jingle = rating_of(2500).jingle;
   p.tick();
   EXPECT_EQ(p.held_jingles(), std::vector<SoundId>{jingle});

@@ -24,6 +24,7 @@
 #include "platform/headless/null_audio.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "runner/bot.hpp"
+#include "support/to_tally.hpp"
 
 namespace cl::test {
 namespace {
@@ -92,14 +93,7 @@ const ScreenCase kScreens[] = {
     {"Tally",
      [](Played& p) {
        p.run(kSettled);
-       press_play(*p.game);
-       for (int i = 0; i < 3000 && !p.game->world.exists(id(Kind::spawner)); ++i) p.tick();
-       p.game->world.destroy_all(id(Kind::enemy));
-       p.game->state.gamescore = 2500;
-       p.game->state.lives = 0;
-       setgameover(*p.game);
-       for (int i = 0; i < 3000 && !p.game->world.first<Tally>(); ++i) p.tick();
-       ASSERT_NE(p.game->world.first<Tally>(), nullptr);
+       ASSERT_TRUE(end_game_to_tally(*p.game, 2500, [&] { p.tick(); }));
        p.run(60);
      }},
 };
