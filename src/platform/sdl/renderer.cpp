@@ -641,9 +641,7 @@ struct Renderer::Impl {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(r, &sx, &sy);
     // The box as the strips beside it meet it.
-    const double bdx = box.space == Space::room ? -view_x : 0, bdy = box.space == Space::room ? -view_y : 0;
-    const float x1 = float(std::min(box.x, box.x2) + bdx), y1 = float(std::min(box.y, box.y2) + bdy);
-    const float x2 = x1 + float(std::abs(box.x2 - box.x)), y2 = y1 + float(std::abs(box.y2 - box.y));
+    const auto [x1, y1, x2, y2] = box_edges(box, view_x, view_y);
     const float edges[4] = {x1 * sx, y1 * sy, x2 * sx, y2 * sy};
     for (float e : edges)
       if (on_centre(e)) return;
@@ -856,10 +854,8 @@ struct Renderer::Impl {
     // the other by the rasteriser's rule, which the window (drawn upside
     // down by GL) and a picture apply the other way round: near such an
     // edge the tiles are drawn as they are.
-    for (double y = y0; y < room.height; y += th) {
-      const double edge = y * double(sy);
-      if (std::abs(edge - std::floor(edge) - 0.5) < 1.0 / 64) return false;
-    }
+    for (double y = y0; y < room.height; y += th)
+      if (on_centre(y * double(sy))) return false;
     if (!strip.tex || strip.h != h) {
       if (strip.tex) images.destroy_target(strip.tex);
       strip.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, h);
@@ -1122,14 +1118,19 @@ struct Renderer::Impl {
     int ow = 0, oh = 0;
     return SDL_GetRendererOutputSize(r, &ow, &oh) == 0 && std::int64_t(ow) * room.height == std::int64_t(oh) * room.width;
   }
+  // A box's edges in room pixels as seen (left, top, right, bottom), where
+  // the strips beside the first box meet it.
+  static std::array<float, 4> box_edges(const DrawCommand& d, double view_x, double view_y) {
+    const double dx = d.space == Space::room ? -view_x : 0, dy = d.space == Space::room ? -view_y : 0;
+    const float x1 = float(std::min(d.x, d.x2) + dx), y1 = float(std::min(d.y, d.y2) + dy);
+    return {x1, y1, x1 + float(std::abs(d.x2 - d.x)), y1 + float(std::abs(d.y2 - d.y))};
+  }
   // What of the room the first box, drawn as the clear, does not cover (a
   // view moved by a shake): filled with the backdrop, as the clear under
   // the box would have left it. The strips overlap at the corners in the
   // one colour, and each meets the box along the box's own edge.
   void fill_beside_first(const DrawCommand& d, double view_x, double view_y) {
-    const double dx = d.space == Space::room ? -view_x : 0, dy = d.space == Space::room ? -view_y : 0;
-    const float x1 = float(std::min(d.x, d.x2) + dx), y1 = float(std::min(d.y, d.y2) + dy);
-    const float x2 = x1 + float(std::abs(d.x2 - d.x)), y2 = y1 + float(std::abs(d.y2 - d.y));
+    const auto [x1, y1, x2, y2] = box_edges(d, view_x, view_y);
     const float w = float(room.width), h = float(room.height);
     SDL_SetRenderDrawColor(r, Uint8(red_of(backdrop)), Uint8(green_of(backdrop)), Uint8(blue_of(backdrop)), 255);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
